@@ -1,0 +1,5 @@
+import { BootScreen } from "./screens/BootScreen";
+
+export function App() {
+  return <BootScreen />;
+}
