@@ -1,9 +1,11 @@
 import { resolve } from "node:path";
 import react from "@vitejs/plugin-react";
 import { defineConfig } from "vite";
+import { buildDefines } from "./build-settings.ts";
 
 export default defineConfig({
   plugins: [react()],
+  define: buildDefines(),
   base: "./",
   build: {
     outDir: "dist",

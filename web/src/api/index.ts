@@ -1,0 +1,26 @@
+// The page's single API client, bound to the base address chosen at page load.
+import { ApiClient } from "./client";
+import { createApi } from "./operations";
+import { currentApiUrl } from "./serverUrl";
+import { currentToken } from "./token";
+
+export const apiClient = new ApiClient({ baseUrl: currentApiUrl(), getToken: currentToken });
+export const api = createApi(apiClient);
+
+export { ApiClient } from "./client";
+export type { RequestOptions, UnauthorizedHandler } from "./client";
+export { ApiError, isApiError, isCancelled, errorMessage, CANCELLED_MESSAGE } from "./apiError";
+export { createApi } from "./operations";
+export type { Api } from "./operations";
+export { currentToken, setToken, tokenExpiryMs } from "./token";
+export {
+  validateServerUrl,
+  effectiveApiUrl,
+  switchServer,
+  currentApiUrl,
+  isCustomServer,
+  API_URL_KEY,
+} from "./serverUrl";
+export { STANDARD_API_URL, WEB_URL } from "./buildSettings";
+export { withQuery, path } from "./query";
+export * from "./types";
