@@ -200,6 +200,13 @@ export interface AnswerDebug {
   diff: string;
 }
 
+/** A coding answer's spoken walkthrough: exactly three `commentary` items. */
+export interface SpokenWalkthrough {
+  intuition: string;
+  commentary: string[];
+  complexity_defense: string;
+}
+
 export interface AnswerContent {
   question: string;
   type: QuestionType | (string & {});
@@ -222,7 +229,9 @@ export interface AnswerContent {
   trace?: AnswerTrace;
   design?: AnswerDesignItem[];
   debug?: AnswerDebug;
-  walkthrough?: string;
+  walkthrough?: SpokenWalkthrough;
+  /** Points to say, ticked off as the user says them. */
+  key_points?: string[];
 }
 
 /** The content record the page starts an answer with before its first chunk. */
