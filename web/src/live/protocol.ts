@@ -141,8 +141,13 @@ export interface AnswerSettings {
   experience?: ExperienceLevel;
 }
 
-/** What `session.start` carries and what `settings.update` changes: any subset. */
+/** What `session.start` carries: any subset. */
 export type SettingsPatch = Partial<AnswerSettings>;
+
+/** What `settings.update` changes: the changed fields; `experience: null` means automatic. */
+export type SettingsUpdate = Omit<SettingsPatch, "experience"> & {
+  experience?: ExperienceLevel | null;
+};
 
 export const SETTINGS_FIELDS = [
   "auto_answer",
@@ -258,7 +263,7 @@ export interface ClientMessageData {
   "session.pause": EmptyData;
   "session.resume": EmptyData;
   "session.end": EmptyData;
-  "settings.update": SettingsPatch;
+  "settings.update": SettingsUpdate;
   "answer.request": { question_text?: string; size?: AnswerSize; simpler?: true };
   "answer.clear": EmptyData;
   "answer.stop": EmptyData;
@@ -461,7 +466,8 @@ export type ServerEvent = {
   [K in ServerEventType]: Envelope<K, ServerEventData[K]>;
 }[ServerEventType];
 
-export type ServerEventOf<K extends ServerEventType> = Envelope<K, ServerEventData[K]>;
+/** The event (or union of events) of the given type(s). */
+export type ServerEventOf<K extends ServerEventType> = Extract<ServerEvent, { type: K }>;
 
 const serverEventTypes: ReadonlySet<string> = new Set(SERVER_EVENT_TYPES);
 
