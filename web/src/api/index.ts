@@ -24,3 +24,8 @@ export {
 export { STANDARD_API_URL, WEB_URL } from "./buildSettings";
 export { withQuery, path } from "./query";
 export * from "./types";
+export { webUrl, reportProblemUrl, openInBrowser } from "./webLinks";
+export type { LinkPlace } from "./webLinks";
+export { googleFailureMessage, googleSignIn, cancelGoogleSignIn } from "./googleSignIn";
+export type { GoogleCode } from "./googleSignIn";
+export { signInExpiryWarning, durationText } from "./signInExpiry";

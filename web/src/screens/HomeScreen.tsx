@@ -1,0 +1,88 @@
+// Home: a greeting, ways to start, and the latest sessions.
+import { api, listItems } from "../api";
+import { useShell } from "../shell";
+import { Spinner } from "../ui/Spinner";
+import { useRequest } from "../ui/useRequest";
+import { SessionList } from "./SessionList";
+
+const RECENT_COUNT = 5;
+
+function greeting(hour: number): string {
+  if (hour < 12) return "Good morning";
+  if (hour < 18) return "Good afternoon";
+  return "Good evening";
+}
+
+export function HomeScreen() {
+  const { user, shell } = useShell();
+  const firstName = user?.name?.trim().split(/\s+/)[0];
+  const recent = useRequest(
+    user ? (signal) => api.listSessions({ signal }).then(listItems) : null,
+    user?.email ?? "",
+  );
+
+  return (
+    <main className="screen home-screen">
+      <h1>
+        {greeting(new Date().getHours())}
+        {firstName ? `, ${firstName}` : ""}
+      </h1>
+      {!user && (
+        <p className="notice" role="status">
+          Mirel can't reach your account right now. It keeps trying and reconnects by itself.
+        </p>
+      )}
+      <div className="tiles">
+        <button
+          type="button"
+          className="tile primary"
+          onClick={() => shell.navigate({ name: "setup", sessionType: "interview" })}
+        >
+          <span className="tile-title">Interview</span>
+          <span className="tile-text">Live answers while you talk</span>
+        </button>
+        <button
+          type="button"
+          className="tile"
+          onClick={() => shell.navigate({ name: "setup", sessionType: "meeting" })}
+        >
+          <span className="tile-title">Meeting</span>
+          <span className="tile-text">Notes and replies for any call</span>
+        </button>
+        <button
+          type="button"
+          className="tile"
+          onClick={() => shell.navigate({ name: "documents" })}
+        >
+          <span className="tile-title">Documents</span>
+          <span className="tile-text">Résumé and notes Mirel draws on</span>
+        </button>
+      </div>
+      {user && (
+        <section aria-labelledby="recent-heading">
+          <div className="section-head">
+            <h2 id="recent-heading">Recent sessions</h2>
+            <button
+              type="button"
+              className="button link"
+              onClick={() => shell.navigate({ name: "history" })}
+            >
+              All sessions
+            </button>
+          </div>
+          {recent.state.status === "loading" && <Spinner small />}
+          {recent.state.status === "failed" && <p className="muted">{recent.state.message}</p>}
+          {recent.state.status === "done" &&
+            (recent.state.data.length === 0 ? (
+              <p className="muted">No sessions yet. Your first one will show up here.</p>
+            ) : (
+              <SessionList
+                sessions={recent.state.data.slice(0, RECENT_COUNT)}
+                onOpen={(s) => shell.navigate({ name: "history", sessionId: s.id })}
+              />
+            ))}
+        </section>
+      )}
+    </main>
+  );
+}
