@@ -42,7 +42,10 @@ export class ScriptedSocket implements LiveSocket {
   sentMessages(): { type: string; data: Record<string, unknown> }[] {
     return this.sent
       .filter((item): item is string => typeof item === "string")
-      .map((text) => JSON.parse(text) as { type: string; data: Record<string, unknown> });
+      .map((text) => {
+        const { type, data } = JSON.parse(text) as { type: string; data: Record<string, unknown> };
+        return { type, data };
+      });
   }
 }
 
