@@ -43,8 +43,10 @@ function Shell() {
   return (
     <div className="app-frame">
       <Header />
-      <AccountNotices />
       <div className="app-body">
+        <div className="shell-notices">
+          <AccountNotices />
+        </div>
         <ScreenView screen={screen} />
       </div>
     </div>

@@ -57,7 +57,7 @@ export function ServerSettingsForm({ onCancel, autoFocus = false }: ServerSettin
           Cancel
         </button>
         {custom && (
-          <button type="button" className="button ghost" onClick={() => void switchServer(null)}>
+          <button type="button" className="button link" onClick={() => void switchServer(null)}>
             Use the standard Mirel server
           </button>
         )}

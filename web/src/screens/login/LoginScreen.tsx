@@ -82,6 +82,7 @@ export function LoginScreen() {
   return (
     <main className="screen login-screen">
       <div className="login-card">
+        <span className="brand-mark large" aria-hidden="true" />
         <h1>Welcome back</h1>
         <p className="muted">Sign in to start a live session.</p>
 
