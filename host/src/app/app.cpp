@@ -1,0 +1,25 @@
+#include "app/app.h"
+
+namespace mirel::app {
+
+App::App(AppConfig config_, platform::Shell& shell_, std::filesystem::path window_state_file)
+    : config(std::move(config_)),
+      shell(shell_),
+      window_state(std::move(window_state_file)),
+      dispatcher(
+          bridge::Acl(config.capability),
+          [&shell_](std::function<void()> task) { shell_.post_to_main(std::move(task)); }, runtime) {}
+
+void App::emit_to_main(const std::string& event, const Json& payload) const {
+  if (auto outlet = shell.outlet("main")) outlet->deliver_event(event, payload);
+}
+
+void show_main_panel(App& app) {
+  if (!app.shell.has_window("main")) return;
+  privacy::apply_window_privacy(app.shell, app.window_privacy, "main");
+  (void)app.shell.show("main");
+  (void)app.shell.unminimize("main");
+  (void)app.shell.focus("main");
+}
+
+}  // namespace mirel::app

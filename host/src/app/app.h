@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+
+#include "account/google_attempt.h"
+#include "account/pending_update.h"
+#include "app/app_config.h"
+#include "app/quit_request.h"
+#include "app/window_state.h"
+#include "audio/capture_state.h"
+#include "bridge/dispatcher.h"
+#include "common/thread_pool.h"
+#include "platform/shell.h"
+#include "privacy/window_privacy.h"
+#include "screen/selector_requests.h"
+
+namespace mirel::app {
+
+// Everything the commands and handlers share, created once at start-up. The managed states are
+// members in the order they are registered.
+struct App {
+  App(AppConfig config, platform::Shell& shell, std::filesystem::path window_state_file);
+
+  AppConfig config;
+  platform::Shell& shell;
+
+  audio::CaptureState capture;
+  screen::SelectorRequests selector_requests;
+  account::PendingUpdate pending_update;
+  QuitRequest quit_request;
+  privacy::WindowPrivacy window_privacy;
+  account::GoogleAttempt google_attempt;
+
+  ThreadPool runtime{"mirel-runtime", 4};
+  ThreadPool blocking{"mirel-blocking", 0, true};
+  WindowStateStore window_state;
+  bridge::Dispatcher dispatcher;
+
+  // Host events go to the panel only.
+  void emit_to_main(const std::string& event, const Json& payload) const;
+};
+
+// Applies window privacy, then shows, un-minimizes and focuses the panel. Never fails.
+void show_main_panel(App& app);
+
+}  // namespace mirel::app

@@ -1,0 +1,172 @@
+#include <glib-unix.h>
+#include <gtk/gtk.h>
+#include <pthread.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "app/app.h"
+#include "app/assets.h"
+#include "app/shell_commands.h"
+#include "app/window_events.h"
+#include "app/window_state.h"
+#include "platform/linux/gobject_ptr.h"
+#include "platform/linux/gtk_shell.h"
+
+namespace {
+
+using namespace mirel;
+namespace fs = std::filesystem;
+
+constexpr const char* kOrigin = "mirel://app";
+
+// Builds the configuration on a thread with an 8 MiB stack, as the start-up order requires.
+std::optional<Result<app::AppConfig>> build_context() {
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, 8 * 1024 * 1024);
+  std::optional<Result<app::AppConfig>> built;
+  pthread_t thread;
+  auto body = [](void* out) -> void* {
+    *static_cast<std::optional<Result<app::AppConfig>>*>(out) = app::builtin_app_config();
+    return nullptr;
+  };
+  const bool started = pthread_create(&thread, &attributes, body, &built) == 0;
+  pthread_attr_destroy(&attributes);
+  if (!started) return std::nullopt;
+  pthread_join(thread, nullptr);
+  return built;
+}
+
+fs::path user_dir(const char* base, const std::string& identifier) { return fs::path(base) / identifier; }
+
+struct Runner {
+  app::AppConfig config;
+  bool automation = false;
+  bool started = false;
+  bool failed = false;
+  std::unique_ptr<platform::linux_impl::GtkShell> shell;
+  std::unique_ptr<app::App> app;
+  std::thread reassertion;
+
+  void start(GtkApplication* application) {
+    const std::string id = config.identifier;
+    platform::PageHost pages;
+    pages.origin = kOrigin;
+    pages.content_security_policy = config.content_security_policy;
+    pages.asset = [](std::string_view path) { return app::find_asset(path); };
+    pages.on_message = [this](const std::string& label, std::string message,
+                              std::function<void(const std::string&)> reply) {
+      app->dispatcher.dispatch(message, bridge::Invocation{label, shell->outlet(label)}, std::move(reply));
+    };
+    pages.may_open_externally = [](const std::string& url) {
+      for (const char* scheme : {"http:", "https:", "mailto:", "tel:"})
+        if (url.starts_with(scheme)) return true;
+      return false;
+    };
+
+    platform::linux_impl::GtkShell::Options options;
+    options.data_dir = user_dir(g_get_user_data_dir(), id);
+    options.cache_dir = user_dir(g_get_user_cache_dir(), id);
+    options.automation = automation;
+    shell = std::make_unique<platform::linux_impl::GtkShell>(application, std::move(pages), options);
+    app = std::make_unique<app::App>(config, *shell, user_dir(g_get_user_config_dir(), id) / app::kWindowStateFileName);
+    app::register_shell_commands(*app);
+    shell->set_window_event_handler([this](const std::string& label, platform::WindowEvent event) {
+      app::handle_window_event(*app, label, event);
+    });
+
+    if (auto created = shell->create_window(config.main_window); !created) {
+      std::fprintf(stderr, "mirel: %s\n", created.error().c_str());
+      failed = true;
+      g_application_quit(G_APPLICATION(application));
+      return;
+    }
+    auto states = app->window_state.load();
+    auto saved = states.find("main");
+    app::restore_window(*shell, "main",
+                        saved == states.end() ? std::nullopt : std::optional<app::SavedWindowState>(saved->second));
+    setup_hook();
+  }
+
+  void setup_hook() {
+    privacy::apply_privacy_to_all(*shell, app->window_privacy);
+    // Another program may reset a window's state behind our back; put the choice back.
+    reassertion = std::thread([this] {
+      name_this_thread("mirel-privacy");
+      for (;;) {
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        privacy::apply_privacy_to_all(*shell, app->window_privacy);
+      }
+    });
+    reassertion.detach();
+  }
+
+  // SIGTERM / SIGINT: end the orderly way, keeping the window state.
+  static gboolean on_signal(gpointer data) {
+    auto* self = static_cast<Runner*>(data);
+    if (self->app) {
+      (void)app::record_windows(*self->shell, self->app->window_state);
+      self->shell->quit(0);
+    }
+    return G_SOURCE_CONTINUE;
+  }
+
+  static void on_activate(GtkApplication* application, gpointer data) {
+    auto* self = static_cast<Runner*>(data);
+    if (!self->started) {
+      self->started = true;
+      self->start(application);
+    } else if (self->app) {
+      // A second launch handed over to us.
+      app::show_main_panel(*self->app);
+    }
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool automation = false;
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--automation") == 0) automation = true;
+
+  auto context = build_context();
+  if (!context) {
+    std::fprintf(stderr, "unable to create thread with 8MiB stack\n");
+    return 101;
+  }
+  if (!*context) {
+    std::fprintf(stderr, "mirel: %s\n", context->error().c_str());
+    return 101;
+  }
+
+  Runner runner;
+  runner.config = std::move(context->value());
+  runner.automation = automation;
+  // A WebDriver session drives its own instance; a normal launch is single-instance.
+  const auto flags = automation ? G_APPLICATION_NON_UNIQUE : G_APPLICATION_DEFAULT_FLAGS;
+  platform::linux_impl::GObjectPtr<GtkApplication> application(
+      gtk_application_new(runner.config.identifier.c_str(), flags));
+  g_signal_connect(application.get(), "activate", G_CALLBACK(Runner::on_activate), &runner);
+  g_unix_signal_add(SIGTERM, Runner::on_signal, &runner);
+  g_unix_signal_add(SIGINT, Runner::on_signal, &runner);
+
+  // Our own options are not GApplication's; a second launch's arguments are ignored anyway.
+  char* program[] = {argv[0], nullptr};
+  const int status = g_application_run(G_APPLICATION(application.get()), 1, program);
+  if (status != 0 || runner.failed) {
+    std::fprintf(stderr, "error while running Mirel\n");
+    return status != 0 ? status : 1;
+  }
+  // Background threads (privacy reassertion, pools) end with the process, not before it.
+  const int code = runner.shell ? runner.shell->exit_code() : 0;
+  std::fflush(nullptr);
+  std::_Exit(code);
+}

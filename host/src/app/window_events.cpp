@@ -1,0 +1,32 @@
+#include "app/window_events.h"
+
+namespace mirel::app {
+
+void handle_window_event(App& app, const std::string& label, platform::WindowEvent event) {
+  using platform::WindowEvent;
+  switch (event) {
+    case WindowEvent::Destroyed:
+      if (label == "region") {
+        std::optional<Json> request;
+        {
+          std::lock_guard lock(app.selector_requests.mutex);
+          request = std::exchange(app.selector_requests.current, std::nullopt);
+        }
+        if (request) app.emit_to_main("region-selector-closed", *request);
+      }
+      break;
+    case WindowEvent::FocusGained:
+    case WindowEvent::FocusLost:
+    case WindowEvent::ScaleChanged:
+    case WindowEvent::ThemeChanged:
+      // The selector is always protected; this platform has no capture exclusion to refuse.
+      if (label != "region") privacy::apply_window_privacy(app.shell, app.window_privacy, label);
+      break;
+    case WindowEvent::CloseRequested:
+      // The panel may be about to go away for good: keep where the user left it.
+      if (label == "main") (void)record_windows(app.shell, app.window_state);
+      break;
+  }
+}
+
+}  // namespace mirel::app

@@ -1,0 +1,67 @@
+#include "bridge/dispatcher.h"
+
+#include <cstdio>
+#include <exception>
+
+namespace mirel::bridge {
+
+std::string reply_ok(const Json& value) {
+  Json reply = Json::object();
+  reply["ok"] = value;
+  return script_json(reply);
+}
+
+std::string reply_err(const std::string& message) {
+  Json reply = Json::object();
+  reply["err"] = message;
+  return script_json(reply);
+}
+
+Dispatcher::Dispatcher(Acl acl, Post post_to_main, ThreadPool& runtime)
+    : acl_(std::move(acl)), post_(std::move(post_to_main)), runtime_(runtime) {}
+
+void Dispatcher::add(const std::string& name, RunOn run_on, Handler handler) {
+  commands_.insert_or_assign(name, Entry{run_on, std::move(handler)});
+}
+
+std::string Dispatcher::run(const std::string& name, const Entry& entry, const Json& args, const Invocation& call) {
+  try {
+    ArgReader reader(name, args, call.page);
+    auto outcome = entry.handler(reader, call);
+    return outcome ? reply_ok(*outcome) : reply_err(outcome.error());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "mirel: command %s failed: %s\n", name.c_str(), e.what());
+    return reply_err("Command " + name + " failed.");
+  }
+}
+
+void Dispatcher::dispatch(std::string_view message, const Invocation& call, Reply reply) {
+  Json parsed = Json::parse(message, nullptr, false);
+  if (!parsed.is_object() || !parsed.contains("cmd") || !parsed["cmd"].is_string()) {
+    reply(reply_err("invalid command message"));
+    return;
+  }
+  const std::string name = parsed["cmd"].get<std::string>();
+  Json args = parsed.contains("args") ? parsed["args"] : Json::object();
+
+  if (name.find('|') != std::string::npos && !acl_.allows(call.window, name)) {
+    reply(reply_err("Command " + name + " not allowed by ACL"));
+    return;
+  }
+  auto it = commands_.find(name);
+  if (it == commands_.end()) {
+    reply(reply_err("Command " + name + " not found"));
+    return;
+  }
+  const Entry& entry = it->second;
+  if (entry.run_on == RunOn::Loop) {
+    reply(run(name, entry, args, call));
+    return;
+  }
+  runtime_.post([this, name, &entry, args = std::move(args), call, reply = std::move(reply)] {
+    auto text = run(name, entry, args, call);
+    post_([reply, text = std::move(text)] { reply(text); });
+  });
+}
+
+}  // namespace mirel::bridge

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "bridge/acl.h"
+#include "bridge/args.h"
+#include "bridge/page_outlet.h"
+#include "common/json.h"
+#include "common/result.h"
+#include "common/thread_pool.h"
+
+namespace mirel::bridge {
+
+// "loop": inline on the main thread, must not block. "async": on the runtime pool.
+enum class RunOn { Loop, Async };
+
+// Who is calling: the window label and the page's outlet (for channels bound to it).
+struct Invocation {
+  std::string window;
+  std::shared_ptr<PageOutlet> page;
+};
+
+using Handler = std::function<Result<Json>(ArgReader& args, const Invocation& call)>;
+
+// Routes page calls to commands and turns outcomes into `{"ok": …}` / `{"err": …}` replies.
+class Dispatcher {
+ public:
+  using Post = std::function<void(std::function<void()>)>;
+  using Reply = std::function<void(const std::string& reply)>;
+
+  Dispatcher(Acl acl, Post post_to_main, ThreadPool& runtime);
+
+  // Mirel's own commands have plain names; shell commands are `component|command` and only
+  // reach their handler when the ACL lets the calling window use them.
+  void add(const std::string& name, RunOn run_on, Handler handler);
+
+  // Called on the main thread with the page's message text. `reply` runs on the main thread.
+  void dispatch(std::string_view message, const Invocation& call, Reply reply);
+
+  const Acl& acl() const { return acl_; }
+
+ private:
+  struct Entry {
+    RunOn run_on;
+    Handler handler;
+  };
+  static std::string run(const std::string& name, const Entry& entry, const Json& args, const Invocation& call);
+
+  Acl acl_;
+  Post post_;
+  ThreadPool& runtime_;
+  std::map<std::string, Entry, std::less<>> commands_;
+};
+
+std::string reply_ok(const Json& value);
+std::string reply_err(const std::string& message);
+
+}  // namespace mirel::bridge

@@ -1,0 +1,569 @@
+#include "platform/linux/gtk_shell.h"
+
+#include <cstdio>
+
+#include "platform/linux/page_scripts.h"
+
+namespace mirel::platform::linux_impl {
+
+struct GtkShell::Window {
+  GtkShell* shell = nullptr;
+  std::string label;
+  GtkWidget* widget = nullptr;  // owned by GTK's toplevel list until destroyed
+  WebKitWebView* view = nullptr;
+  GObjectPtr<WebKitUserContentManager> content;
+  std::shared_ptr<bridge::PageOutlet> outlet;
+  bool always_on_top = false;
+};
+
+namespace {
+
+bool starts_with(const char* text, const std::string& prefix) {
+  return text && std::string_view(text).starts_with(prefix);
+}
+
+Error no_window(const std::string& label) { return fail("window not found: " + label); }
+
+// Holds a pending script reply until it is answered, and releases it either way.
+struct PendingReply {
+  WebKitScriptMessageReply* reply;
+  JSCContext* context;
+  PendingReply(WebKitScriptMessageReply* r, JSCContext* c)
+      : reply(webkit_script_message_reply_ref(r)), context(JSC_CONTEXT(g_object_ref(c))) {}
+  ~PendingReply() {
+    webkit_script_message_reply_unref(reply);
+    g_object_unref(context);
+  }
+  PendingReply(const PendingReply&) = delete;
+  PendingReply& operator=(const PendingReply&) = delete;
+  void answer(const std::string& text) {
+    GObjectPtr<JSCValue> value(jsc_value_new_string(context, text.c_str()));
+    webkit_script_message_reply_return_value(reply, value.get());
+  }
+};
+
+}  // namespace
+
+struct ShellCallbacks {
+  static void serve(WebKitURISchemeRequest* request, gpointer data) {
+    auto* shell = static_cast<GtkShell*>(data);
+    const char* uri = webkit_uri_scheme_request_get_uri(request);
+    std::string path = webkit_uri_scheme_request_get_path(request) ? webkit_uri_scheme_request_get_path(request) : "/";
+    std::optional<Asset> asset;
+    if (starts_with(uri, shell->pages_.origin + "/")) {
+      if (path.empty() || path == "/") path = "/index.html";
+      asset = shell->pages_.asset(std::string_view(path).substr(1));
+    }
+    if (!asset) {
+      GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "Not found");
+      webkit_uri_scheme_request_finish_error(request, error);
+      g_error_free(error);
+      return;
+    }
+    const auto size = static_cast<gint64>(asset->bytes.size());
+    GBytes* bytes = g_bytes_new(asset->bytes.data(), asset->bytes.size());
+    GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
+    g_bytes_unref(bytes);
+    GObjectPtr<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(stream.get(), size));
+    webkit_uri_scheme_response_set_status(response.get(), 200, "OK");
+    webkit_uri_scheme_response_set_content_type(response.get(), asset->mime.c_str());
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(headers, "Content-Security-Policy", shell->pages_.content_security_policy.c_str());
+    soup_message_headers_append(headers, "Cache-Control", "no-cache");
+    webkit_uri_scheme_response_set_http_headers(response.get(), headers);
+    webkit_uri_scheme_request_finish_with_response(request, response.get());
+  }
+
+  static gboolean message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
+    auto* window = static_cast<GtkShell::Window*>(data);
+    GtkShell* shell = window->shell;
+    auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
+    // Only the app's own pages may call the host.
+    if (!starts_with(webkit_web_view_get_uri(window->view), shell->pages_.origin + "/") ||
+        !jsc_value_is_string(value)) {
+      pending->answer(R"({"err":"Calls from this page are not accepted."})");
+      return TRUE;
+    }
+    GCharPtr text(jsc_value_to_string(value));
+    shell->pages_.on_message(window->label, std::string(text.get()),
+                             [pending](const std::string& answer) { pending->answer(answer); });
+    return TRUE;
+  }
+
+  static gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                gpointer data) {
+    auto* window = static_cast<GtkShell::Window*>(data);
+    GtkShell* shell = window->shell;
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+      return FALSE;
+    auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && starts_with(uri, shell->pages_.origin + "/")) {
+      webkit_policy_decision_use(decision);
+      return TRUE;
+    }
+    // Everything else leaves the app: a link the user followed opens in the browser.
+    webkit_policy_decision_ignore(decision);
+    if (uri && webkit_navigation_action_is_user_gesture(action) && shell->pages_.may_open_externally(uri))
+      (void)shell->open_url(uri);
+    return TRUE;
+  }
+
+  static WebKitWebView* automation_view(WebKitAutomationSession*, gpointer data) {
+    auto* shell = static_cast<GtkShell*>(data);
+    auto* window = shell->find("main");
+    return window ? window->view : nullptr;
+  }
+
+  static void automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
+    WebKitApplicationInfo* info = webkit_application_info_new();
+    webkit_application_info_set_name(info, "Mirel");
+    webkit_automation_session_set_application_info(session, info);
+    webkit_application_info_unref(info);
+    g_signal_connect(session, "create-web-view", G_CALLBACK(automation_view), data);
+  }
+
+  static void window_event(GtkShell::Window* window, WindowEvent event) {
+    if (window->shell->on_window_event_) window->shell->on_window_event_(window->label, event);
+  }
+  static gboolean focus_in(GtkWidget*, GdkEvent*, gpointer data) {
+    window_event(static_cast<GtkShell::Window*>(data), WindowEvent::FocusGained);
+    return FALSE;
+  }
+  static gboolean focus_out(GtkWidget*, GdkEvent*, gpointer data) {
+    window_event(static_cast<GtkShell::Window*>(data), WindowEvent::FocusLost);
+    return FALSE;
+  }
+  static void scale_changed(GObject*, GParamSpec*, gpointer data) {
+    window_event(static_cast<GtkShell::Window*>(data), WindowEvent::ScaleChanged);
+  }
+  static gboolean delete_event(GtkWidget*, GdkEvent*, gpointer data) {
+    window_event(static_cast<GtkShell::Window*>(data), WindowEvent::CloseRequested);
+    return FALSE;
+  }
+  static void destroyed(GtkWidget*, gpointer data) {
+    auto* window = static_cast<GtkShell::Window*>(data);
+    window->shell->on_window_destroyed(window->label);
+  }
+  static void theme_changed(GObject*, GParamSpec*, gpointer data) {
+    auto* shell = static_cast<GtkShell*>(data);
+    for (const auto& label : shell->window_labels())
+      if (auto* window = shell->find(label)) window_event(window, WindowEvent::ThemeChanged);
+  }
+};
+
+GtkShell::GtkShell(GtkApplication* application, PageHost pages, Options options)
+    : application_(application),
+      pages_(std::move(pages)),
+      options_(std::move(options)),
+      main_thread_(std::this_thread::get_id()) {
+  setup_context();
+  if (GtkSettings* settings = gtk_settings_get_default())
+    g_signal_connect(settings, "notify::gtk-theme-name", G_CALLBACK(ShellCallbacks::theme_changed), this);
+}
+
+GtkShell::~GtkShell() {
+  if (GtkSettings* settings = gtk_settings_get_default()) g_signal_handlers_disconnect_by_data(settings, this);
+  for (auto& [label, window] : windows_) {
+    window->outlet->close();
+    g_signal_handlers_disconnect_by_data(window->widget, window.get());
+  }
+}
+
+void GtkShell::setup_context() {
+  const std::string data = options_.data_dir.string();
+  const std::string cache = options_.cache_dir.string();
+  GObjectPtr<WebKitWebsiteDataManager> manager(
+      WEBKIT_WEBSITE_DATA_MANAGER(g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", data.c_str(),
+                                               "base-cache-directory", cache.c_str(), nullptr)));
+  context_.reset(webkit_web_context_new_with_website_data_manager(manager.get()));
+  const std::string scheme = pages_.origin.substr(0, pages_.origin.find(':'));
+  webkit_web_context_register_uri_scheme(context_.get(), scheme.c_str(), ShellCallbacks::serve, this, nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_.get());
+  webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+  if (options_.automation) {
+    webkit_web_context_set_automation_allowed(context_.get(), TRUE);
+    g_signal_connect(context_.get(), "automation-started", G_CALLBACK(ShellCallbacks::automation_started), this);
+  }
+}
+
+Result<void> GtkShell::create_window(const WindowSpec& spec) {
+  auto window = std::make_unique<Window>();
+  window->shell = this;
+  window->label = spec.label;
+  window->always_on_top = spec.always_on_top;
+
+  GtkWidget* widget = gtk_application_window_new(application_);
+  window->widget = widget;
+  GtkWindow* gtk_window = GTK_WINDOW(widget);
+  gtk_window_set_title(gtk_window, spec.title.c_str());
+  gtk_window_set_default_size(gtk_window, spec.width, spec.height);
+  gtk_window_set_resizable(gtk_window, spec.resizable);
+  gtk_window_set_decorated(gtk_window, spec.decorations);
+  gtk_window_set_keep_above(gtk_window, spec.always_on_top);
+  gtk_window_set_skip_taskbar_hint(gtk_window, spec.skip_taskbar);
+  gtk_window_set_accept_focus(gtk_window, spec.focusable);
+  if (spec.center) gtk_window_set_position(gtk_window, GTK_WIN_POS_CENTER);
+  if (spec.transparent) {
+    if (GdkVisual* visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(widget))) {
+      gtk_widget_set_visual(widget, visual);
+      gtk_widget_set_app_paintable(widget, TRUE);
+    }
+  }
+
+  window->content.reset(webkit_user_content_manager_new());
+  WebKitUserContentManager* content = window->content.get();
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, "mirel", nullptr);
+  g_signal_connect(content, "script-message-with-reply-received::mirel", G_CALLBACK(ShellCallbacks::message),
+                   window.get());
+  for (const std::string& source : {ipc_bootstrap_script(spec.label), link_opener_script()}) {
+    WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+  }
+
+  const gboolean automated = options_.automation && spec.label == "main";
+  window->view =
+      WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "user-content-manager", content,
+                                   "is-controlled-by-automation", automated, nullptr));
+  WebKitSettings* settings = webkit_web_view_get_settings(window->view);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+  webkit_settings_set_enable_developer_extras(settings, g_getenv("MIREL_DEVTOOLS") != nullptr);
+  if (spec.transparent) {
+    GdkRGBA clear{0, 0, 0, 0};
+    webkit_web_view_set_background_color(window->view, &clear);
+  }
+  gtk_widget_set_size_request(GTK_WIDGET(window->view), spec.min_width, spec.min_height);
+  gtk_container_add(GTK_CONTAINER(widget), GTK_WIDGET(window->view));
+  gtk_widget_show(GTK_WIDGET(window->view));
+
+  window->outlet = std::make_shared<bridge::PageOutlet>(
+      [this](std::function<void()> task) { post_to_main(std::move(task)); },
+      [view = window->view](const std::string& script) {
+        webkit_web_view_evaluate_javascript(view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                            nullptr, nullptr, nullptr);
+      });
+
+  g_signal_connect(window->view, "decide-policy", G_CALLBACK(ShellCallbacks::decide_policy), window.get());
+  g_signal_connect(widget, "focus-in-event", G_CALLBACK(ShellCallbacks::focus_in), window.get());
+  g_signal_connect(widget, "focus-out-event", G_CALLBACK(ShellCallbacks::focus_out), window.get());
+  g_signal_connect(widget, "notify::scale-factor", G_CALLBACK(ShellCallbacks::scale_changed), window.get());
+  g_signal_connect(widget, "delete-event", G_CALLBACK(ShellCallbacks::delete_event), window.get());
+  g_signal_connect(widget, "destroy", G_CALLBACK(ShellCallbacks::destroyed), window.get());
+
+  const std::string uri = pages_.origin + "/" + spec.page;
+  webkit_web_view_load_uri(window->view, uri.c_str());
+  windows_[spec.label] = std::move(window);
+  return {};
+}
+
+void GtkShell::set_window_event_handler(std::function<void(const std::string&, WindowEvent)> handler) {
+  on_window_event_ = std::move(handler);
+}
+
+void GtkShell::on_window_destroyed(const std::string& label) {
+  auto it = windows_.find(label);
+  if (it == windows_.end()) return;
+  it->second->outlet->close();
+  g_signal_handlers_disconnect_by_data(it->second->content.get(), it->second.get());
+  // The record is still referenced by the signal emission in progress; drop it afterwards.
+  std::shared_ptr<Window> doomed(std::move(it->second));
+  windows_.erase(it);
+  post_to_main([doomed] {});
+  if (on_window_event_) on_window_event_(label, WindowEvent::Destroyed);
+}
+
+Result<void> GtkShell::window_op(const std::string& label, const std::function<void(Window*, GtkWindow*)>& body) {
+  return run_on_main(*this, [&]() -> Result<void> {
+    Window* window = find(label);
+    if (!window) return no_window(label);
+    body(window, GTK_WINDOW(window->widget));
+    return {};
+  });
+}
+
+GtkShell::Window* GtkShell::find(const std::string& label) const {
+  auto it = windows_.find(label);
+  return it == windows_.end() ? nullptr : it->second.get();
+}
+
+void GtkShell::post_to_main(std::function<void()> task) {
+  auto boxed = std::make_unique<std::function<void()>>(std::move(task));
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      [](gpointer data) -> gboolean {
+        (*static_cast<std::function<void()>*>(data))();
+        return G_SOURCE_REMOVE;
+      },
+      boxed.release(),
+      [](gpointer data) { std::unique_ptr<std::function<void()>>(static_cast<std::function<void()>*>(data)); });
+}
+
+bool GtkShell::is_main_thread() const { return std::this_thread::get_id() == main_thread_; }
+
+std::vector<std::string> GtkShell::window_labels() const {
+  return run_on_main(const_cast<GtkShell&>(*this), [this] {
+    std::vector<std::string> labels;
+    for (const auto& [label, window] : windows_) labels.push_back(label);
+    return labels;
+  });
+}
+
+bool GtkShell::has_window(const std::string& label) const {
+  return run_on_main(const_cast<GtkShell&>(*this), [&] { return find(label) != nullptr; });
+}
+
+Result<void> GtkShell::show(const std::string& label) {
+  return window_op(label, [&](Window* window, GtkWindow* gtk_window) {
+    (void)window;
+    (void)gtk_window;
+    gtk_widget_show(window->widget);
+  });
+}
+Result<void> GtkShell::hide(const std::string& label) {
+  return window_op(label, [&](Window* window, GtkWindow* gtk_window) {
+    (void)window;
+    (void)gtk_window;
+    gtk_widget_hide(window->widget);
+  });
+}
+Result<void> GtkShell::focus(const std::string& label) {
+  return window_op(label, [&](Window* window, GtkWindow* gtk_window) {
+    (void)window;
+    (void)gtk_window;
+    gtk_window_present_with_time(gtk_window, GDK_CURRENT_TIME);
+  });
+}
+Result<void> GtkShell::minimize(const std::string& label) {
+  return window_op(label, [&](Window* window, GtkWindow* gtk_window) {
+    (void)window;
+    (void)gtk_window;
+    gtk_window_iconify(gtk_window);
+  });
+}
+Result<void> GtkShell::unminimize(const std::string& label) {
+  return window_op(label, [&](Window* window, GtkWindow* gtk_window) {
+    (void)window;
+    (void)gtk_window;
+    gtk_window_deiconify(gtk_window);
+  });
+}
+Result<void> GtkShell::set_maximized(const std::string& label, bool maximized) {
+  return window_op(label, [&](Window* window, GtkWindow* gtk_window) {
+    (void)window;
+    (void)gtk_window;
+    maximized ? gtk_window_maximize(gtk_window) : gtk_window_unmaximize(gtk_window);
+  });
+}
+Result<void> GtkShell::close(const std::string& label) {
+  return window_op(label, [&](Window* window, GtkWindow* gtk_window) {
+    (void)window;
+    (void)gtk_window;
+    gtk_window_close(gtk_window);
+  });
+}
+Result<void> GtkShell::set_always_on_top(const std::string& label, bool on_top) {
+  return window_op(label, [&](Window* window, GtkWindow* gtk_window) {
+    (void)window;
+    (void)gtk_window;
+    window->always_on_top = on_top;
+    gtk_window_set_keep_above(gtk_window, on_top);
+  });
+}
+Result<void> GtkShell::set_skip_taskbar(const std::string& label, bool skip) {
+  return window_op(label, [&](Window* window, GtkWindow* gtk_window) {
+    (void)window;
+    (void)gtk_window;
+    gtk_window_set_skip_taskbar_hint(gtk_window, skip);
+    gtk_window_set_skip_pager_hint(gtk_window, skip);
+  });
+}
+Result<void> GtkShell::set_focusable(const std::string& label, bool focusable) {
+  return window_op(label, [&](Window* window, GtkWindow* gtk_window) {
+    (void)window;
+    (void)gtk_window;
+    gtk_window_set_accept_focus(gtk_window, focusable);
+  });
+}
+Result<void> GtkShell::set_decorated(const std::string& label, bool decorated) {
+  return window_op(label, [&](Window* window, GtkWindow* gtk_window) {
+    (void)window;
+    (void)gtk_window;
+    gtk_window_set_decorated(gtk_window, decorated);
+  });
+}
+Result<void> GtkShell::set_fullscreen(const std::string& label, bool fullscreen) {
+  return window_op(label, [&](Window* window, GtkWindow* gtk_window) {
+    (void)window;
+    (void)gtk_window;
+    fullscreen ? gtk_window_fullscreen(gtk_window) : gtk_window_unfullscreen(gtk_window);
+  });
+}
+Result<void> GtkShell::set_size(const std::string& label, int width, int height) {
+  return window_op(label, [&](Window* window, GtkWindow* gtk_window) {
+    (void)window;
+    (void)gtk_window;
+    gtk_window_resize(gtk_window, width, height);
+  });
+}
+Result<void> GtkShell::set_position(const std::string& label, int x, int y) {
+  return window_op(label, [&](Window* window, GtkWindow* gtk_window) {
+    (void)window;
+    (void)gtk_window;
+    gtk_window_move(gtk_window, x, y);
+  });
+}
+Result<void> GtkShell::center(const std::string& label) {
+  return window_op(label, [&](Window* window, GtkWindow* gtk_window) {
+    (void)window;
+    (void)gtk_window;
+    if (!gtk_widget_get_realized(window->widget)) {
+      gtk_window_set_position(gtk_window, GTK_WIN_POS_CENTER);
+    } else {
+      int width = 0, height = 0;
+      gtk_window_get_size(gtk_window, &width, &height);
+      GdkDisplay* display = gtk_widget_get_display(window->widget);
+      GdkMonitor* monitor = gdk_display_get_monitor_at_window(display, gtk_widget_get_window(window->widget));
+      GdkRectangle area{};
+      if (monitor) gdk_monitor_get_workarea(monitor, &area);
+      gtk_window_move(gtk_window, area.x + (area.width - width) / 2, area.y + (area.height - height) / 2);
+    }
+  });
+}
+Result<void> GtkShell::start_dragging(const std::string& label) {
+  return window_op(label, [&](Window* window, GtkWindow* gtk_window) {
+    (void)window;
+    (void)gtk_window;
+    GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(window->widget));
+    int x = 0, y = 0;
+    if (GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr)
+      gdk_device_get_position(pointer, nullptr, &x, &y);
+    gtk_window_begin_move_drag(gtk_window, 1, x, y, GDK_CURRENT_TIME);
+  });
+}
+
+Result<WindowGeometry> GtkShell::geometry(const std::string& label) const {
+  return run_on_main(const_cast<GtkShell&>(*this), [&]() -> Result<WindowGeometry> {
+    Window* window = find(label);
+    if (!window) return no_window(label);
+    WindowGeometry g;
+    gtk_window_get_position(GTK_WINDOW(window->widget), &g.x, &g.y);
+    gtk_window_get_size(GTK_WINDOW(window->widget), &g.width, &g.height);
+    return g;
+  });
+}
+
+Result<WindowFlags> GtkShell::flags(const std::string& label) const {
+  return run_on_main(const_cast<GtkShell&>(*this), [&]() -> Result<WindowFlags> {
+    Window* window = find(label);
+    if (!window) return no_window(label);
+    GtkWindow* gtk_window = GTK_WINDOW(window->widget);
+    WindowFlags f;
+    f.visible = gtk_widget_get_visible(window->widget);
+    f.maximized = gtk_window_is_maximized(gtk_window);
+    f.decorated = gtk_window_get_decorated(gtk_window);
+    f.focused = gtk_window_is_active(gtk_window);
+    f.always_on_top = window->always_on_top;
+    if (GdkWindow* gdk_window = gtk_widget_get_window(window->widget)) {
+      GdkWindowState state = gdk_window_get_state(gdk_window);
+      f.minimized = state & GDK_WINDOW_STATE_ICONIFIED;
+      f.fullscreen = state & GDK_WINDOW_STATE_FULLSCREEN;
+    }
+    return f;
+  });
+}
+
+Result<std::string> GtkShell::title(const std::string& label) const {
+  return run_on_main(const_cast<GtkShell&>(*this), [&]() -> Result<std::string> {
+    Window* window = find(label);
+    if (!window) return no_window(label);
+    const char* title = gtk_window_get_title(GTK_WINDOW(window->widget));
+    return std::string(title ? title : "");
+  });
+}
+
+Result<double> GtkShell::scale_factor(const std::string& label) const {
+  return run_on_main(const_cast<GtkShell&>(*this), [&]() -> Result<double> {
+    Window* window = find(label);
+    if (!window) return no_window(label);
+    return static_cast<double>(gtk_widget_get_scale_factor(window->widget));
+  });
+}
+
+namespace {
+MonitorInfo describe_monitor(GdkMonitor* monitor) {
+  MonitorInfo info;
+  GdkRectangle area{};
+  gdk_monitor_get_geometry(monitor, &area);
+  info.x = area.x;
+  info.y = area.y;
+  info.width = area.width;
+  info.height = area.height;
+  info.scale = gdk_monitor_get_scale_factor(monitor);
+  const char* model = gdk_monitor_get_model(monitor);
+  info.name = model ? model : "";
+  return info;
+}
+}  // namespace
+
+Result<MonitorInfo> GtkShell::monitor_of(const std::string& label) const {
+  return run_on_main(const_cast<GtkShell&>(*this), [&]() -> Result<MonitorInfo> {
+    Window* window = find(label);
+    if (!window) return no_window(label);
+    GdkDisplay* display = gtk_widget_get_display(window->widget);
+    GdkWindow* gdk_window = gtk_widget_get_window(window->widget);
+    GdkMonitor* monitor =
+        gdk_window ? gdk_display_get_monitor_at_window(display, gdk_window) : gdk_display_get_primary_monitor(display);
+    if (!monitor) monitor = gdk_display_get_monitor(display, 0);
+    if (!monitor) return fail("no monitor");
+    return describe_monitor(monitor);
+  });
+}
+
+std::vector<MonitorInfo> GtkShell::monitors() const {
+  return run_on_main(const_cast<GtkShell&>(*this), [] {
+    std::vector<MonitorInfo> list;
+    GdkDisplay* display = gdk_display_get_default();
+    for (int i = 0; display && i < gdk_display_get_n_monitors(display); ++i)
+      list.push_back(describe_monitor(gdk_display_get_monitor(display, i)));
+    return list;
+  });
+}
+
+std::shared_ptr<bridge::PageOutlet> GtkShell::outlet(const std::string& label) const {
+  return run_on_main(const_cast<GtkShell&>(*this), [&]() -> std::shared_ptr<bridge::PageOutlet> {
+    Window* window = find(label);
+    return window ? window->outlet : nullptr;
+  });
+}
+
+Result<void> GtkShell::open_url(const std::string& url) {
+  GError* error = nullptr;
+  if (!g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error)) {
+    std::string message = error ? error->message : "unknown error";
+    if (error) g_error_free(error);
+    return fail("Couldn't open the link: " + message);
+  }
+  return {};
+}
+
+Result<void> GtkShell::write_clipboard(const std::string& text) {
+  return run_on_main(*this, [&]() -> Result<void> {
+    GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+    if (!clipboard) return fail("The clipboard is not available.");
+    gtk_clipboard_set_text(clipboard, text.c_str(), static_cast<gint>(text.size()));
+    gtk_clipboard_store(clipboard);
+    return {};
+  });
+}
+
+void GtkShell::quit(int code) {
+  exit_code_ = code;
+  post_to_main([this] { g_application_quit(G_APPLICATION(application_)); });
+}
+
+}  // namespace mirel::platform::linux_impl

@@ -1,0 +1,119 @@
+// Build tool: turns the configuration file and the built pages into C++ sources.
+//   embed text OUT.cpp SYMBOL FILE      -> const char SYMBOL[] holding FILE's text
+//   embed assets OUT.cpp DIR            -> kEmbeddedAssets, every file under DIR, zlib-compressed
+// The output is rewritten only when it changes, so an unchanged front end costs no rebuild.
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void write_if_changed(const fs::path& path, const std::string& text) {
+  if (fs::exists(path) && read_file(path) == text) return;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+std::string bytes_literal(const std::string& bytes) {
+  std::string out;
+  out.reserve(bytes.size() * 5);
+  char buffer[8];
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    std::snprintf(buffer, sizeof buffer, "%u,", static_cast<unsigned char>(bytes[i]));
+    out += buffer;
+    if (i % 24 == 23) out += '\n';
+  }
+  return out;
+}
+
+std::string mime_of(const fs::path& path) {
+  static const std::map<std::string, std::string> types = {
+      {".html", "text/html"},        {".js", "text/javascript"}, {".mjs", "text/javascript"},
+      {".css", "text/css"},          {".svg", "image/svg+xml"},  {".png", "image/png"},
+      {".jpg", "image/jpeg"},        {".jpeg", "image/jpeg"},    {".gif", "image/gif"},
+      {".webp", "image/webp"},       {".ico", "image/x-icon"},   {".woff", "font/woff"},
+      {".woff2", "font/woff2"},      {".ttf", "font/ttf"},       {".json", "application/json"},
+      {".wasm", "application/wasm"}, {".txt", "text/plain"},     {".map", "application/json"},
+      {".mp3", "audio/mpeg"},        {".wav", "audio/wav"}};
+  auto it = types.find(path.extension().string());
+  return it == types.end() ? "application/octet-stream" : it->second;
+}
+
+int embed_text(const fs::path& out, const std::string& symbol, const fs::path& file) {
+  if (!fs::exists(file)) {
+    std::fprintf(stderr, "embed: %s does not exist\n", file.c_str());
+    return 1;
+  }
+  std::string text = read_file(file);
+  // Signed bytes: UTF-8 text above 127 is written as its negative char value.
+  std::string literal;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    literal += std::to_string(static_cast<int>(static_cast<signed char>(text[i]))) + ",";
+    if (i % 24 == 23) literal += '\n';
+  }
+  std::string source = "// Generated at build time.\nnamespace mirel::app {\nextern const char " + symbol +
+                       "[];\nconst char " + symbol + "[] = {\n" + literal + "0};\n}\n";
+  write_if_changed(out, source);
+  return 0;
+}
+
+int embed_assets(const fs::path& out, const fs::path& dir) {
+  if (!fs::exists(dir / "index.html")) {
+    std::fprintf(stderr, "embed: %s has no index.html; build the front end first\n", dir.c_str());
+    return 1;
+  }
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::recursive_directory_iterator(dir))
+    if (entry.is_regular_file()) files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+
+  std::string source = "// Generated at build time.\n#include \"app/assets.h\"\nnamespace mirel::app {\nnamespace {\n";
+  std::string table;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    std::string bytes = read_file(files[i]);
+    uLongf bound = compressBound(static_cast<uLong>(bytes.size()));
+    std::string packed(bound, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &bound, reinterpret_cast<const Bytef*>(bytes.data()),
+                  static_cast<uLong>(bytes.size()), Z_BEST_COMPRESSION) != Z_OK) {
+      std::fprintf(stderr, "embed: cannot compress %s\n", files[i].c_str());
+      return 1;
+    }
+    packed.resize(bound);
+    source += "const unsigned char asset" + std::to_string(i) + "[] = {\n" + bytes_literal(packed) + "0};\n";
+    std::string rel = fs::relative(files[i], dir).generic_string();
+    table += "    {\"" + rel + "\", \"" + mime_of(files[i]) + "\", asset" + std::to_string(i) + ", " +
+             std::to_string(packed.size()) + ", " + std::to_string(bytes.size()) + "},\n";
+  }
+  source +=
+      "}  // namespace\nextern const EmbeddedAsset kEmbeddedAssets[];\nextern const std::size_t "
+      "kEmbeddedAssetCount;\nconst EmbeddedAsset kEmbeddedAssets[] = {\n" +
+      table + "};\nconst std::size_t kEmbeddedAssetCount = " + std::to_string(files.size()) + ";\n}\n";
+  write_if_changed(out, source);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 4 && args[0] == "text") return embed_text(args[1], args[2], args[3]);
+  if (args.size() == 3 && args[0] == "assets") return embed_assets(args[1], args[2]);
+  std::fprintf(stderr, "usage: embed text OUT SYMBOL FILE | embed assets OUT DIR\n");
+  return 2;
+}
