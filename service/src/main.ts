@@ -1,15 +1,96 @@
-import Fastify from "fastify";
 import { parseArgs } from "node:util";
+import { addUser } from "./cli/add-user.js";
+import { printOutbox } from "./cli/outbox.js";
+import { publish } from "./cli/publish.js";
+import { serve } from "./cli/serve.js";
+import { defaultDataDir } from "./data-dir.js";
 
-const { values } = parseArgs({
-  options: {
-    host: { type: "string", default: "127.0.0.1" },
-    port: { type: "string", default: "8787" },
-    data: { type: "string" },
+const usage = `usage:
+  mirel-service [--host 127.0.0.1] [--port 8787] [--data DIR] [--email-verification required|optional] [--google on|off]
+  mirel-service add-user EMAIL [--name NAME] --password-stdin [--unverified] [--data DIR]
+  mirel-service outbox [--data DIR]
+  mirel-service publish FILE --version V --key SECRETKEYFILE [--platform windows|linux] [--notes TEXT] [--data DIR]
+`;
+
+async function main(): Promise<number> {
+  const { values, positionals } = parseArgs({
+    allowPositionals: true,
+    options: {
+      host: { type: "string", default: "127.0.0.1" },
+      port: { type: "string", default: "8787" },
+      data: { type: "string" },
+      "email-verification": { type: "string", default: "optional" },
+      google: { type: "string", default: "on" },
+      name: { type: "string" },
+      "password-stdin": { type: "boolean", default: false },
+      unverified: { type: "boolean", default: false },
+      version: { type: "string" },
+      key: { type: "string" },
+      platform: { type: "string", default: "windows" },
+      notes: { type: "string" },
+      help: { type: "boolean", default: false },
+    },
+  });
+  if (values.help) {
+    process.stdout.write(usage);
+    return 0;
+  }
+  const dataDir = values.data ?? defaultDataDir();
+  const [command, arg] = positionals;
+  switch (command) {
+    case undefined: {
+      const port = Number(values.port);
+      const ev = values["email-verification"];
+      if (
+        !Number.isInteger(port) ||
+        port < 0 ||
+        port > 65535 ||
+        (ev !== "required" && ev !== "optional")
+      ) {
+        process.stderr.write(usage);
+        return 2;
+      }
+      await serve({
+        host: values.host,
+        port,
+        dataDir,
+        emailVerification: ev,
+        google: values.google !== "off",
+      });
+      return -1; // keeps running
+    }
+    case "add-user":
+      if (!arg) break;
+      return addUser({
+        email: arg,
+        name: values.name,
+        dataDir,
+        passwordStdin: values["password-stdin"],
+        unverified: values.unverified,
+      });
+    case "outbox":
+      return printOutbox(dataDir);
+    case "publish":
+      if (!arg || !values.version || !values.key) break;
+      return publish({
+        file: arg,
+        version: values.version,
+        keyFile: values.key,
+        platform: values.platform,
+        notes: values.notes,
+        dataDir,
+      });
+  }
+  process.stderr.write(usage);
+  return 2;
+}
+
+main().then(
+  (code) => {
+    if (code >= 0) process.exit(code);
   },
-});
-
-const app = Fastify();
-app.get("/health", async () => ({ status: "ok" }));
-await app.listen({ host: values.host, port: Number(values.port) });
-console.log(`mirel-service: listening on http://${values.host}:${values.port}`);
+  (e: unknown) => {
+    process.stderr.write(`mirel-service: ${e instanceof Error ? e.message : String(e)}\n`);
+    process.exit(1);
+  },
+);

@@ -1,0 +1,91 @@
+import cors from "@fastify/cors";
+import multipart from "@fastify/multipart";
+import websocket from "@fastify/websocket";
+import Fastify, { type FastifyInstance } from "fastify";
+import { Outbox } from "./auth/outbox.js";
+import { TokenService } from "./auth/tokens.js";
+import type { Ctx, ServiceConfig } from "./context.js";
+import { ensureDataDir, signingKey } from "./data-dir.js";
+import { openDatabase } from "./db/open.js";
+import { allowedOrigin } from "./http/cors.js";
+import { installErrorHandler } from "./http/error-handler.js";
+import { installRequestLog, requestId } from "./http/request-log.js";
+import { LiveRegistry } from "./live/registry.js";
+import { TicketStore } from "./live/tickets.js";
+import { registerRoutes } from "./routes/index.js";
+
+export interface ServiceOptions {
+  dataDir: string;
+  now?: () => number;
+  tokenTtlSeconds?: number;
+  config?: Partial<ServiceConfig>;
+  log?: (line: string) => void;
+}
+
+export const maxUploadBytes = 10 * 1024 * 1024;
+
+export interface Service {
+  app: FastifyInstance;
+  ctx: Ctx;
+  /** Listens and returns the base address (`http://host:port`). */
+  listen(host: string, port: number): Promise<string>;
+  close(): Promise<void>;
+}
+
+export async function buildService(opts: ServiceOptions): Promise<Service> {
+  const dataDir = ensureDataDir(opts.dataDir);
+  const now = opts.now ?? Date.now;
+  const log = opts.log ?? (() => undefined);
+  const db = openDatabase(dataDir);
+  const live = new LiveRegistry();
+  const ctx: Ctx = {
+    db,
+    dataDir,
+    now,
+    config: { emailVerification: "optional", google: true, ...opts.config },
+    tokens: new TokenService(db, signingKey(dataDir), opts.tokenTtlSeconds ?? 7 * 24 * 3600, now),
+    outbox: new Outbox(dataDir),
+    tickets: new TicketStore(now),
+    live,
+    baseUrl: "http://127.0.0.1",
+    log,
+  };
+  live.ctx = ctx;
+
+  const app = Fastify({ genReqId: requestId, bodyLimit: 1024 * 1024 });
+  await app.register(cors, {
+    origin: (origin, cb) => cb(null, allowedOrigin(origin)),
+    methods: ["GET", "HEAD", "POST", "PUT", "PATCH", "DELETE"],
+    allowedHeaders: ["Authorization", "Content-Type", "X-Request-ID"],
+    exposedHeaders: ["X-Request-ID"],
+    maxAge: 600,
+  });
+  await app.register(multipart, { limits: { fileSize: maxUploadBytes, files: 1, fields: 10 } });
+  await app.register(websocket, { options: { maxPayload: 256 * 1024 } });
+  app.addContentTypeParser(
+    "application/x-www-form-urlencoded",
+    { parseAs: "string" },
+    (_req, body, done) => done(null, Object.fromEntries(new URLSearchParams(body as string))),
+  );
+  installRequestLog(app, log);
+  installErrorHandler(app, log);
+  await app.register(async (scope) => registerRoutes(scope, ctx));
+
+  return {
+    app,
+    ctx,
+    async listen(host, port) {
+      await app.listen({ host, port });
+      const addr = app.server.address();
+      const real = typeof addr === "object" && addr ? addr.port : port;
+      const shownHost = host.includes(":") ? `[${host}]` : host;
+      ctx.baseUrl = `http://${shownHost}:${real}`;
+      return ctx.baseUrl;
+    },
+    async close() {
+      live.shutdown();
+      await app.close();
+      db.close();
+    },
+  };
+}

@@ -1,0 +1,29 @@
+import { buildService } from "../app.js";
+import type { EmailVerification } from "../context.js";
+
+export async function serve(opts: {
+  host: string;
+  port: number;
+  dataDir: string;
+  emailVerification: EmailVerification;
+  google: boolean;
+}): Promise<void> {
+  const service = await buildService({
+    dataDir: opts.dataDir,
+    config: { emailVerification: opts.emailVerification, google: opts.google },
+    log: (line) => process.stderr.write(`mirel-service: ${line}\n`),
+  });
+  const url = await service.listen(opts.host, opts.port);
+  process.stdout.write(`mirel-service: listening on ${url}\n`);
+  let closing = false;
+  const stop = () => {
+    if (closing) return;
+    closing = true;
+    service.close().then(
+      () => process.exit(0),
+      () => process.exit(1),
+    );
+  };
+  process.on("SIGINT", stop);
+  process.on("SIGTERM", stop);
+}

@@ -1,0 +1,27 @@
+import type { Db } from "./db/open.js";
+import type { TokenService } from "./auth/tokens.js";
+import type { Outbox } from "./auth/outbox.js";
+import type { LiveRegistry } from "./live/registry.js";
+import type { TicketStore } from "./live/tickets.js";
+
+export type EmailVerification = "required" | "optional";
+
+export interface ServiceConfig {
+  emailVerification: EmailVerification;
+  google: boolean;
+}
+
+/** Everything a route needs, built once per server. */
+export interface Ctx {
+  db: Db;
+  dataDir: string;
+  now: () => number;
+  config: ServiceConfig;
+  tokens: TokenService;
+  outbox: Outbox;
+  tickets: TicketStore;
+  live: LiveRegistry;
+  /** The address the server listens on, once known (used in mailed links). */
+  baseUrl: string;
+  log: (line: string) => void;
+}

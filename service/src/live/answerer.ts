@@ -1,0 +1,111 @@
+import { composeAnswer, defaultSize, partialsOf } from "../answers/compose.js";
+import type { AnswerSpec } from "../answers/spec.js";
+import { sleep } from "./timing.js";
+import type { LiveSession } from "./live-session.js";
+import type { AnswerSize, AnswerSource, CancelReason, QuestionRecord } from "./wire.js";
+
+export interface AnswerRequest {
+  /** The question answered; absent for chat replies. */
+  question?: QuestionRecord;
+  text: string;
+  type: string;
+  spec: AnswerSpec;
+  source: AnswerSource;
+  size?: AnswerSize;
+  simpler?: boolean;
+  /** Replay speed (1 for answers the user asked for outside a replay). */
+  speed: number;
+}
+
+const firstChunkMs = 400;
+const chunkMs = 150;
+
+/** One answer being written; cancelling it stops further chunks at once. */
+export class AnswerRun {
+  private readonly abort = new AbortController();
+  finished = false;
+
+  constructor(
+    readonly id: string,
+    readonly questionId: string,
+  ) {}
+
+  get cancelled() {
+    return this.abort.signal.aborted;
+  }
+
+  get signal() {
+    return this.abort.signal;
+  }
+
+  cancel() {
+    this.abort.abort();
+  }
+}
+
+/** Cancels the answer being written, if any, telling the page why. */
+export function cancelCurrent(live: LiveSession, reason: CancelReason): void {
+  const run = live.currentAnswer;
+  if (!run || run.finished) return;
+  run.cancel();
+  run.finished = true;
+  live.currentAnswer = undefined;
+  live.emit("answer.cancelled", { answer_id: run.id, reason });
+  live.log.answerStatus(run.id, "cancelled");
+}
+
+/** Streams one answer: started, growing chunks, completed. Supersedes the one in progress. */
+export async function runAnswer(live: LiveSession, req: AnswerRequest): Promise<void> {
+  cancelCurrent(live, "superseded");
+  const settings = live.settings;
+  const run = new AnswerRun(live.nextId("a"), req.question?.question_id ?? "");
+  live.currentAnswer = run;
+  const size = req.size ?? (settings.length === "auto" ? defaultSize(req.type) : undefined);
+  const startedAt = live.now();
+  live.setState("generating");
+  live.emit("answer.started", {
+    answer_id: run.id,
+    question_id: run.questionId,
+    length: settings.length,
+    ...(size ? { size } : {}),
+    reasoning: settings.thinking === "off" ? "light" : "deep",
+    source: req.source,
+  });
+  const final = composeAnswer({
+    question: req.text,
+    type: req.type,
+    spec: req.spec,
+    settings,
+    size,
+    simpler: req.simpler,
+    docs: live.documents(),
+  });
+  live.log.answer({
+    answer_id: run.id,
+    question_id: run.questionId,
+    source: req.source,
+    status: "streaming",
+    content: final,
+    now: startedAt,
+  });
+  await sleep(firstChunkMs / req.speed, run.signal);
+  let first = true;
+  for (const partial of partialsOf(final)) {
+    if (run.cancelled || live.ended) return;
+    live.emit("answer.chunk", { answer_id: run.id, partial });
+    if (first) live.setState("streaming");
+    first = false;
+    await sleep(chunkMs / req.speed, run.signal);
+  }
+  if (run.cancelled || live.ended) return;
+  run.finished = true;
+  live.currentAnswer = undefined;
+  live.emit("answer.completed", {
+    answer_id: run.id,
+    answer: final,
+    latency: live.now() - startedAt,
+  });
+  live.log.answerStatus(run.id, "complete");
+  live.rememberAnswer(req, final);
+  live.setState("answer_complete");
+}
