@@ -1,0 +1,223 @@
+import { afterEach, describe, expect, it } from "vitest";
+import { createUser } from "../src/auth/users.js";
+import { totpAt } from "../src/auth/totp.js";
+import { startService, type TestService } from "./helpers/service.js";
+
+let svc: TestService;
+afterEach(() => svc?.close());
+
+const password = "correct horse battery";
+const login = (email: string, pw = password) =>
+  svc.api<Record<string, unknown>>("/v1/auth/login", { body: { email, password: pw } });
+
+describe("password sign-in", () => {
+  it("answers a token and the user record", async () => {
+    svc = await startService();
+    await createUser(svc.ctx.db, {
+      email: "ann@example.com",
+      name: "Ann",
+      password,
+      verified: true,
+      now: svc.clock.now,
+    });
+    const res = await login("ann@example.com");
+    expect(res.status).toBe(200);
+    expect(res.body.user).toMatchObject({
+      email: "ann@example.com",
+      name: "Ann",
+      email_verified: true,
+      approval_pending: false,
+      live_languages: ["en"],
+      store_transcripts: true,
+    });
+    const token = res.body.access_token as string;
+    const payload = JSON.parse(Buffer.from(token.split(".")[1]!, "base64url").toString()) as {
+      exp: number;
+    };
+    expect(payload.exp * 1000).toBeGreaterThan(svc.clock.now);
+    expect((await svc.api("/v1/auth/me", { token })).body).toMatchObject({
+      email: "ann@example.com",
+    });
+  });
+
+  it.each([
+    [
+      "a wrong password",
+      { email: "ann@example.com", password: "nope" },
+      401,
+      { error: { code: "invalid_credentials" } },
+    ],
+    [
+      "an unknown account",
+      { email: "bob@example.com", password },
+      401,
+      { error: { code: "invalid_credentials" } },
+    ],
+    [
+      "missing fields",
+      { email: 42 },
+      422,
+      { detail: [{ loc: ["body", "email"] }, { loc: ["body", "password"] }] },
+    ],
+  ])("refuses %s", async (_n, body, status, shape) => {
+    svc = await startService();
+    await createUser(svc.ctx.db, {
+      email: "ann@example.com",
+      password,
+      verified: true,
+      now: svc.clock.now,
+    });
+    const res = await svc.api("/v1/auth/login", { body });
+    expect(res.status).toBe(status);
+    expect(res.body).toMatchObject(shape);
+    expect(res.headers.get("x-request-id")).toMatch(/^[A-Za-z0-9._-]{8,64}$/);
+  });
+
+  it("keeps a caller's request id", async () => {
+    svc = await startService();
+    const res = await svc.api("/health", { headers: { "x-request-id": "abc12345-run" } });
+    expect(res.headers.get("x-request-id")).toBe("abc12345-run");
+  });
+});
+
+describe("tokens", () => {
+  it("expire", async () => {
+    svc = await startService({ tokenTtlSeconds: 3600 });
+    const token = await svc.user();
+    expect((await svc.api("/v1/auth/me", { token })).status).toBe(200);
+    svc.clock.now += 3601_000;
+    const res = await svc.api("/v1/auth/me", { token });
+    expect(res.status).toBe(401);
+  });
+
+  it("are all revoked by logout-all, and a forged one is refused", async () => {
+    svc = await startService();
+    const a = await svc.user("ann@example.com");
+    const b = (await login("ann@example.com")).body.access_token as string;
+    expect((await svc.api("/v1/auth/logout-all", { token: a, method: "POST" })).status).toBe(200);
+    for (const t of [a, b]) expect((await svc.api("/v1/auth/me", { token: t })).status).toBe(401);
+    const [h, p] = a.split(".");
+    expect((await svc.api("/v1/auth/me", { token: `${h}.${p}.forged` })).status).toBe(401);
+  });
+});
+
+describe("second factor", () => {
+  it("asks for a code, takes an authenticator code or a recovery code once", async () => {
+    svc = await startService();
+    const token = await svc.user("ann@example.com");
+    const setup = await svc.api<{ secret: string }>("/v1/auth/2fa/setup", {
+      token,
+      method: "POST",
+    });
+    const secret = setup.body.secret;
+    const enabled = await svc.api<{ recovery_codes: string[] }>("/v1/auth/2fa/enable", {
+      token,
+      body: { code: totpAt(secret, svc.clock.now) },
+    });
+    const recovery = enabled.body.recovery_codes[0]!;
+
+    const first = await login("ann@example.com");
+    expect(first.body).toEqual({ two_factor_required: true, challenge: expect.any(String) });
+    const step = (code: string, challenge: unknown) =>
+      svc.api<Record<string, unknown>>("/v1/auth/login/2fa", { body: { code, challenge } });
+    const wrong = await step("000000", first.body.challenge);
+    expect(wrong.status).toBe(400);
+    const ok = await step(totpAt(secret, svc.clock.now), first.body.challenge);
+    expect(ok.body.access_token).toEqual(expect.any(String));
+    expect((await step(totpAt(secret, svc.clock.now), first.body.challenge)).status).toBe(401);
+
+    const second = await login("ann@example.com");
+    expect((await step(recovery, second.body.challenge)).status).toBe(200);
+    const third = await login("ann@example.com");
+    expect((await step(recovery, third.body.challenge)).status).toBe(400);
+    expect((await step("123456", null)).status).toBe(401);
+  });
+});
+
+describe("e-mail verification", () => {
+  const codeFromOutbox = () => {
+    const mails = svc.ctx.outbox.list();
+    return /Your Mirel code: (\d{6})/.exec(mails.at(-1)!.text)![1]!;
+  };
+
+  it("holds sign-in until the mailed code is entered", async () => {
+    svc = await startService({ config: { emailVerification: "required" } });
+    await createUser(svc.ctx.db, {
+      email: "ann@example.com",
+      password,
+      verified: false,
+      now: svc.clock.now,
+    });
+    expect((await svc.api("/v1/auth/config")).body).toEqual({
+      google: true,
+      email_verification: "required",
+    });
+    const first = await login("ann@example.com");
+    expect(first.status).toBe(403);
+    const detail = (first.body as { detail: Record<string, unknown> }).detail;
+    expect(detail).toMatchObject({ code: "verify_email", email: "ann@example.com", resend_in: 60 });
+    const challenge = detail.challenge as string;
+    const post = (p: string, body: unknown) =>
+      svc.api<Record<string, unknown>>(`/v1/auth/verify-email/${p}`, { body });
+
+    expect((await post("status", { challenge })).body).toEqual({ status: "pending" });
+    const wrong = await post("code", {
+      challenge,
+      code: "000000" === codeFromOutbox() ? "111111" : "000000",
+    });
+    expect(wrong.status).toBe(400);
+    const early = await post("resend", { challenge });
+    expect(early.status).toBe(429);
+    expect((early.body as { detail: { resend_in: number } }).detail.resend_in).toBeGreaterThan(0);
+    const oldCode = codeFromOutbox();
+    svc.clock.now += 61_000;
+    expect((await post("resend", { challenge })).body).toEqual({ status: "sent", resend_in: 60 });
+    const newCode = codeFromOutbox();
+    if (oldCode !== newCode)
+      expect((await post("code", { challenge, code: oldCode })).status).toBe(400);
+    const ok = await post("code", { challenge, code: newCode });
+    expect(ok.body.access_token).toEqual(expect.any(String));
+    expect((ok.body.user as { email_verified: boolean }).email_verified).toBe(true);
+    expect((await post("status", { challenge })).status).toBe(401);
+  });
+
+  it("dies after five wrong codes", async () => {
+    svc = await startService({ config: { emailVerification: "required" } });
+    await createUser(svc.ctx.db, {
+      email: "ann@example.com",
+      password,
+      verified: false,
+      now: svc.clock.now,
+    });
+    const challenge = ((await login("ann@example.com")).body as { detail: { challenge: string } })
+      .detail.challenge;
+    const right = codeFromOutbox();
+    const wrong = right === "999999" ? "999998" : "999999";
+    for (let i = 0; i < 5; i++)
+      await svc.api("/v1/auth/verify-email/code", { body: { challenge, code: wrong } });
+    expect(
+      (await svc.api("/v1/auth/verify-email/code", { body: { challenge, code: right } })).status,
+    ).toBe(401);
+  });
+});
+
+describe("CORS", () => {
+  it.each([
+    ["mirel://app", true],
+    ["http://127.0.0.1:5173", true],
+    ["http://localhost:4173", true],
+    ["https://example.com", false],
+    ["http://127.0.0.1.example.com", false],
+  ])("%s allowed: %s", async (origin, allowed) => {
+    svc = await startService();
+    const res = await fetch(`${svc.url}/v1/auth/me`, {
+      method: "OPTIONS",
+      headers: {
+        Origin: origin,
+        "Access-Control-Request-Method": "GET",
+        "Access-Control-Request-Headers": "authorization",
+      },
+    });
+    expect(res.headers.get("access-control-allow-origin")).toBe(allowed ? origin : null);
+  });
+});

@@ -1,0 +1,74 @@
+import { spawn, spawnSync, type ChildProcess } from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { afterEach, describe, expect, it } from "vitest";
+
+// Runs the built program (npm test builds first).
+const bin = path.resolve(import.meta.dirname, "../bin/mirel-service");
+const dirs: string[] = [];
+const children: ChildProcess[] = [];
+
+afterEach(() => {
+  for (const c of children.splice(0)) if (c.exitCode === null) c.kill("SIGKILL");
+  for (const d of dirs.splice(0)) fs.rmSync(d, { recursive: true, force: true });
+});
+
+const tempDir = () => {
+  const d = fs.mkdtempSync(path.join(os.tmpdir(), "mirel-cli-test-"));
+  dirs.push(d);
+  return d;
+};
+
+function start(data: string): Promise<{ url: string; child: ChildProcess }> {
+  const child = spawn(bin, ["--port", "0", "--data", data], { stdio: ["ignore", "pipe", "pipe"] });
+  children.push(child);
+  return new Promise((resolve, reject) => {
+    let out = "";
+    child.stdout!.on("data", (b: Buffer) => {
+      out += b.toString();
+      const m = /^mirel-service: listening on (http:\/\/127\.0\.0\.1:\d+)$/m.exec(out);
+      if (m) resolve({ url: m[1]!, child });
+    });
+    child.on("exit", (code) => reject(new Error(`exited with ${code}`)));
+  });
+}
+
+describe("mirel-service", () => {
+  it("serves /health on a free port, adds users from stdin and stops on SIGTERM", async () => {
+    const data = tempDir();
+    const add = spawnSync(
+      bin,
+      ["add-user", "ann@example.com", "--name", "Ann", "--password-stdin", "--data", data],
+      {
+        input: "correct horse battery\n",
+      },
+    );
+    expect(add.status).toBe(0);
+    expect(add.stdout.toString()).not.toContain("correct horse");
+    const again = spawnSync(
+      bin,
+      ["add-user", "ann@example.com", "--password-stdin", "--data", data],
+      { input: "x".repeat(12) },
+    );
+    expect(again.status).toBe(1);
+
+    const { url, child } = await start(data);
+    expect((await (await fetch(`${url}/health`)).json()).status).toBe("ok");
+    const login = await fetch(`${url}/v1/auth/login`, {
+      method: "POST",
+      headers: { "content-type": "application/json" },
+      body: JSON.stringify({ email: "ann@example.com", password: "correct horse battery" }),
+    });
+    expect(login.status).toBe(200);
+    const exited = new Promise<number | null>((r) => child.on("exit", r));
+    child.kill("SIGTERM");
+    expect(await exited).toBe(0);
+    expect(fs.existsSync(path.join(data, "token-signing.key"))).toBe(true);
+  });
+
+  it("refuses add-user without --password-stdin", () => {
+    const res = spawnSync(bin, ["add-user", "ann@example.com", "--data", tempDir()]);
+    expect(res.status).toBe(2);
+  });
+});
