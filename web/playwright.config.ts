@@ -7,7 +7,7 @@ export default defineConfig({
   testMatch: "**/*.test.ts",
   globalSetup: "./tests/e2e/globalSetup.ts",
   fullyParallel: true,
-  workers: process.env.CI ? 2 : 2,
+  workers: 2,
   timeout: 30_000,
   expect: { timeout: 7_000 },
   reporter: [["list"]],

@@ -35,7 +35,9 @@ export type EmailStatusAnswer = SignInResult & { status?: string };
 export interface SessionRecord {
   id: string;
   title?: string | null;
-  session_type?: string;
+  type?: string;
+  role?: string | null;
+  company?: string | null;
   status?: string;
   created_at?: string;
   ended_at?: string | null;

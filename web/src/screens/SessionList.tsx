@@ -4,7 +4,9 @@ import { shortDate } from "../ui/format";
 
 export function sessionTitle(session: SessionRecord): string {
   if (session.title) return session.title;
-  const type = session.session_type ?? "Session";
+  const about = [session.role, session.company].filter(Boolean).join(" at ");
+  if (about) return about;
+  const type = session.type ?? "Session";
   return type.charAt(0).toUpperCase() + type.slice(1).replace(/_/g, " ");
 }
 
