@@ -23,7 +23,7 @@ class FakeSpeech implements SpeechLike {
   addEventListener() {}
   removeEventListener() {}
   finish(index: number) {
-    this.spoken[index]?.onend?.(new Event("end"));
+    this.spoken[index]?.onend?.(new Event("end") as SpeechSynthesisEvent);
   }
 }
 

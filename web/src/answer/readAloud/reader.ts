@@ -8,7 +8,7 @@ export interface UtteranceLike {
   rate: number;
   lang: string;
   voice: SpeechSynthesisVoice | null;
-  onend: ((event: Event) => void) | null;
+  onend: ((event: SpeechSynthesisEvent) => void) | null;
   onerror: ((event: SpeechSynthesisErrorEvent) => void) | null;
 }
 
