@@ -1,12 +1,16 @@
 import type { FastifyInstance } from "fastify";
 import type { Ctx } from "../context.js";
+import { answerRoutes } from "./answers.js";
 import { authRoutes } from "./auth.js";
+import { companionRoutes } from "./companion.js";
+import { documentRoutes } from "./documents.js";
 import { googleRoutes } from "./google.js";
 import { healthRoutes } from "./health.js";
 import { liveRoutes } from "./live.js";
 import { screenshotRoutes } from "./screenshots.js";
 import { sessionRoutes } from "./sessions.js";
 import { updateRoutes } from "./update.js";
+import { workspaceRoutes } from "./workspaces.js";
 
 export function registerRoutes(app: FastifyInstance, ctx: Ctx): void {
   healthRoutes(app, ctx);
@@ -14,6 +18,10 @@ export function registerRoutes(app: FastifyInstance, ctx: Ctx): void {
   googleRoutes(app, ctx);
   sessionRoutes(app, ctx);
   liveRoutes(app, ctx);
-  updateRoutes(app, ctx);
   screenshotRoutes(app, ctx);
+  answerRoutes(app, ctx);
+  companionRoutes(app, ctx);
+  documentRoutes(app, ctx);
+  workspaceRoutes(app, ctx);
+  updateRoutes(app, ctx);
 }
