@@ -25,9 +25,14 @@ export function webUrl(): string {
   return url;
 }
 
-/** Points the page at a service before any of its scripts run. */
+/** Points the page at a service before any of its scripts run (once per tab: a reload keeps
+ * whatever the app stored since). */
 export async function useService(page: Page, serviceUrl: string): Promise<void> {
-  await page.addInitScript((url) => localStorage.setItem("mirel.apiUrl", url), serviceUrl);
+  await page.addInitScript((url) => {
+    if (sessionStorage.getItem("e2e.apiUrlSet")) return;
+    sessionStorage.setItem("e2e.apiUrlSet", "1");
+    localStorage.setItem("mirel.apiUrl", url);
+  }, serviceUrl);
 }
 
 /** Replaces host commands in the page's BrowserHost (the stand-in for the desktop host). */
