@@ -412,13 +412,16 @@ describe("retry schedule", () => {
     expect(reports.at(-1)?.status).toBe("reconnecting");
   });
 
-  it("a socket factory that throws counts as a failed attempt", async () => {
-    const createSocket = vi.fn(() => {
-      throw new SyntaxError("Invalid URL");
+  it("a socket factory that throws counts as a failed attempt, without quoting the ticket", async () => {
+    const createSocket = vi.fn((url: string) => {
+      throw new SyntaxError(`The URL '${url}' is invalid.`);
     });
     const { client, reports } = setup({ createSocket });
     client.connect();
     await settle();
-    expect(reports.at(-1)).toEqual({ status: "reconnecting", detail: "Invalid URL" });
+    expect(reports.at(-1)).toEqual({
+      status: "reconnecting",
+      detail: "could not open the live connection",
+    });
   });
 });

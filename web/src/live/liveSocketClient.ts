@@ -65,6 +65,7 @@ const OPEN = 1;
 const MAX_QUEUE = 64;
 const REFUSED_TICKET_STATUSES = [401, 403, 404, 409];
 const NOT_AUTHORIZED = "Not authorized for this session";
+const SOCKET_CREATE_FAILED = "could not open the live connection";
 
 function defaultSocketFactory(url: string): LiveSocket {
   return new WebSocket(url) as unknown as LiveSocket;
@@ -239,9 +240,10 @@ export class LiveSocketClient {
     let socket: LiveSocket;
     try {
       socket = createSocket(liveSocketUrl(apiBaseUrl, sessionId, path, ticket));
-    } catch (error) {
+    } catch {
       // A socket that cannot even be created counts as a failed attempt, not a stuck client.
-      this.scheduleRetry(error instanceof Error ? error.message : "could not open the socket");
+      // Its error is not passed on: it may quote the address, and the address holds the ticket.
+      this.scheduleRetry(SOCKET_CREATE_FAILED);
       return;
     }
     socket.binaryType = "arraybuffer";
