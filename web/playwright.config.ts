@@ -2,6 +2,10 @@
 // by tests/e2e/globalSetup.ts) and the real local service (started by the fixtures).
 import { defineConfig } from "@playwright/test";
 
+// Several people run the suite at once from this folder, and Playwright empties its output
+// folder when a run starts: each run gets its own. Workers inherit the runner's value.
+process.env.MIREL_E2E_RUN ??= `${Date.now()}-${process.pid}`;
+
 export default defineConfig({
   testDir: "tests/e2e",
   testMatch: "**/*.test.ts",
@@ -11,7 +15,7 @@ export default defineConfig({
   timeout: 30_000,
   expect: { timeout: 7_000 },
   reporter: [["list"]],
-  outputDir: "test-results/e2e",
+  outputDir: `test-results/e2e/run-${process.env.MIREL_E2E_RUN}`,
   use: {
     browserName: "chromium",
     viewport: { width: 920, height: 680 },
