@@ -71,7 +71,7 @@ export function AnswerBody(props: AnswerBodyProps) {
           {answer.error?.retryable !== false && props.onRetry && (
             <>
               {" "}
-              <button type="button" className="link-button" onClick={props.onRetry}>
+              <button type="button" className="answer-link-button" onClick={props.onRetry}>
                 Try again
               </button>
             </>
@@ -219,7 +219,7 @@ export function AnswerBody(props: AnswerBodyProps) {
         <div className="answer-example">
           <button
             type="button"
-            className="link-button"
+            className="answer-link-button"
             aria-expanded={props.exampleOpen}
             onClick={props.onToggleExample}
           >

@@ -133,56 +133,54 @@ export function AnswerCard(props: AnswerCardProps) {
   };
 
   return (
-    <>
-      <article className="answer-card" aria-label="Answer" ref={cardRef}>
-        <AnswerHeader
-          answer={answer}
-          pinned={props.pinned}
-          onPin={props.onPin}
-          onStop={props.onStop}
-          resize={props.resize}
-          onSimpler={props.onSimpler}
-          readAloud={{
-            available: Boolean(reader) && answer.status === "complete" && spokenText !== "",
-            reading: readingThis,
-            toggle: toggleReading,
-          }}
-          copy={{ label: copied, run: copyAnswer }}
-          rating={ratings.get(answer.answer_id) ?? null}
-          onRate={(rating, reason) =>
-            rateAnswer(answer.answer_id, rating, reason, ratings.get(answer.answer_id) ?? null)
-          }
+    <article className="answer-card" aria-label="Answer" ref={cardRef}>
+      <AnswerHeader
+        answer={answer}
+        pinned={props.pinned}
+        onPin={props.onPin}
+        onStop={props.onStop}
+        resize={props.resize}
+        onSimpler={props.onSimpler}
+        readAloud={{
+          available: Boolean(reader) && answer.status === "complete" && spokenText !== "",
+          reading: readingThis,
+          toggle: toggleReading,
+        }}
+        copy={{ label: copied, run: copyAnswer }}
+        rating={ratings.get(answer.answer_id) ?? null}
+        onRate={(rating, reason) =>
+          rateAnswer(answer.answer_id, rating, reason, ratings.get(answer.answer_id) ?? null)
+        }
+      />
+      {reader && snapshot.status !== "idle" && (
+        <ReadAloudBar
+          snapshot={snapshot}
+          rate={rate}
+          voices={languageVoices}
+          voice={voice}
+          onPause={() => reader.pause()}
+          onResume={() => reader.resume()}
+          onStop={() => reader.stop()}
+          onRate={setRate}
+          onVoice={setVoice}
         />
-        {reader && snapshot.status !== "idle" && (
-          <ReadAloudBar
-            snapshot={snapshot}
-            rate={rate}
-            voices={languageVoices}
-            voice={voice}
-            onPause={() => reader.pause()}
-            onResume={() => reader.resume()}
-            onStop={() => reader.stop()}
-            onRate={setRate}
-            onVoice={setVoice}
-          />
-        )}
-        <AnswerBody
-          answer={answer}
-          onRetry={props.onRetry}
-          onCodingLanguage={props.onCodingLanguage}
-          loadWalkthrough={props.loadWalkthrough}
-          turns={props.turns}
-          store={store}
-          copy={copy}
-          exampleOpen={exampleFor === answer.answer_id}
-          onToggleExample={() =>
-            setExampleFor((open) => (open === answer.answer_id ? null : answer.answer_id))
-          }
-        />
-        <div className="visually-hidden" role="status" aria-live="polite">
-          {announcement}
-        </div>
-      </article>
-    </>
+      )}
+      <AnswerBody
+        answer={answer}
+        onRetry={props.onRetry}
+        onCodingLanguage={props.onCodingLanguage}
+        loadWalkthrough={props.loadWalkthrough}
+        turns={props.turns}
+        store={store}
+        copy={copy}
+        exampleOpen={exampleFor === answer.answer_id}
+        onToggleExample={() =>
+          setExampleFor((open) => (open === answer.answer_id ? null : answer.answer_id))
+        }
+      />
+      <div className="visually-hidden" role="status" aria-live="polite">
+        {announcement}
+      </div>
+    </article>
   );
 }

@@ -42,11 +42,11 @@ function ActionButton(props: {
   tone?: "danger";
 }) {
   const className =
-    props.tone === "danger" ? "action-button action-button--danger" : "action-button";
+    props.tone === "danger" ? "answer-action answer-action--danger" : "answer-action";
   return (
     <Hint text={props.hint}>
       {/* Disabled buttons get no pointer events; the span keeps the hint reachable. */}
-      <span className="action-button__wrap">
+      <span className="answer-action__wrap">
         <button
           type="button"
           className={className}
@@ -145,7 +145,7 @@ export function AnswerHeader(props: AnswerHeaderProps) {
         >
           <button
             type="button"
-            className="action-button action-button--pin"
+            className="answer-action answer-action--pin"
             aria-pressed={pinned}
             onClick={() => props.onPin(answer.answer_id, !pinned)}
           >

@@ -65,10 +65,15 @@ export function CodeBlock({ content, language, languageChoice, store, copy }: Co
           <span className="code-block__language-label">{languageLabel(language)}</span>
         )}
         <span className="code-block__spacer" />
-        <button type="button" className="chip-button" aria-pressed={wrap} onClick={toggleWrap}>
+        <button
+          type="button"
+          className="answer-chip-button"
+          aria-pressed={wrap}
+          onClick={toggleWrap}
+        >
           {wrap ? "Wrap" : "No wrap"}
         </button>
-        <button type="button" className="chip-button" onClick={copyCode}>
+        <button type="button" className="answer-chip-button" onClick={copyCode}>
           {copied ?? "Copy"}
         </button>
       </div>

@@ -22,7 +22,7 @@ export function WalkthroughPanel({ state, retry }: { state: WalkthroughState; re
       return (
         <p className="answer-error">
           {state.message}{" "}
-          <button type="button" className="link-button" onClick={retry}>
+          <button type="button" className="answer-link-button" onClick={retry}>
             Retry
           </button>
         </p>

@@ -6,7 +6,7 @@ const words = (list: string): ReadonlySet<string> => new Set(list.trim().split(/
 const JS_COMMON = `
   async await break case catch class const continue debugger default delete do else export
   extends false finally for function if import in instanceof let new null of return static
-  super switch this throw true try typeof undefined var void while with yield get set
+  super switch this throw true try typeof undefined var void while with yield
   arguments NaN Infinity`;
 
 export const KEYWORDS: Record<KnownLanguage, ReadonlySet<string>> = {

@@ -34,7 +34,7 @@ export function DeliveryTip({ turns, active }: DeliveryTipProps) {
       <span className="delivery-tip__text">{tip}</span>
       <button
         type="button"
-        className="icon-button"
+        className="answer-icon-button"
         aria-label="Hide delivery tips for this session"
         title="Hide delivery tips for this session"
         onClick={() => setDismissed(true)}

@@ -28,14 +28,7 @@ describe("key points", () => {
     expect(point(/payments migration/)).toHaveAttribute("aria-pressed", "false");
     expect(point(/payments migration/)).toHaveClass("key-point--next");
 
-    say(
-      turn(
-        "candidate",
-        "So I led the migration of payments onto Kubernetes",
-        3000,
-        8000,
-      ),
-    );
+    say(turn("candidate", "So I led the migration of payments onto Kubernetes", 3000, 8000));
     expect(point(/payments migration/)).toHaveAttribute("aria-pressed", "true");
     expect(point(/deployment time/)).toHaveClass("key-point--next");
   });

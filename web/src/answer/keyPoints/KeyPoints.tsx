@@ -37,7 +37,7 @@ export function KeyPoints({ answer, turns, store }: KeyPointsProps) {
         </span>
         <button
           type="button"
-          className="link-button"
+          className="answer-link-button"
           title={LIST_HINT}
           aria-expanded={shown}
           onClick={toggleShown}

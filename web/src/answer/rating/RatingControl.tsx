@@ -33,7 +33,7 @@ export function RatingControl({ rating, onRate }: RatingControlProps) {
       <Hint text={upLabel}>
         <button
           type="button"
-          className="icon-button"
+          className="answer-icon-button"
           aria-label={upLabel}
           aria-pressed={rating === "up"}
           onClick={() => onRate(rating === "up" ? null : "up", null)}
@@ -47,7 +47,7 @@ export function RatingControl({ rating, onRate }: RatingControlProps) {
             <Hint text={downLabel}>
               <button
                 type="button"
-                className="icon-button"
+                className="answer-icon-button"
                 aria-label={downLabel}
                 aria-pressed={rating === "down"}
                 onClick={thumbsDown}
@@ -73,14 +73,14 @@ export function RatingControl({ rating, onRate }: RatingControlProps) {
                 <button
                   key={reason}
                   type="button"
-                  className="chip-button"
+                  className="answer-chip-button"
                   onClick={() => chooseReason(reason)}
                 >
                   {label}
                 </button>
               ))}
             </div>
-            <button type="button" className="link-button" onClick={() => setAsking(false)}>
+            <button type="button" className="answer-link-button" onClick={() => setAsking(false)}>
               Skip
             </button>
           </Popover.Content>

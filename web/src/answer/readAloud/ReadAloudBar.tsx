@@ -25,12 +25,12 @@ export function ReadAloudBar(props: ReadAloudBarProps) {
       <div className="read-aloud__controls">
         <button
           type="button"
-          className="chip-button"
+          className="answer-chip-button"
           onClick={paused ? props.onResume : props.onPause}
         >
           {paused ? "Resume" : "Pause"}
         </button>
-        <button type="button" className="chip-button" onClick={props.onStop}>
+        <button type="button" className="answer-chip-button" onClick={props.onStop}>
           Stop
         </button>
         <select
