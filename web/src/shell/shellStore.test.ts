@@ -132,6 +132,18 @@ describe("sign-in and sign-out", () => {
     expect(shell.getState().screen.name).toBe("login");
   });
 
+  it("a token without a user record signs in and reads the user", async () => {
+    vi.spyOn(console, "warn").mockImplementation(() => undefined);
+    const { shell, requests } = setup();
+    await shell.start();
+    await expect(shell.completeSignIn({ access_token: "fresh" })).resolves.toBeNull();
+    expect(shell.getState()).toMatchObject({ screen: { name: "home" }, user: null });
+    window.dispatchEvent(new Event("focus"));
+    await vi.waitFor(() => expect(shell.getState().user).toEqual(user));
+    expect(requests).toEqual(["/v1/auth/me"]);
+    shell.dispose();
+  });
+
   it("sign out everywhere keeps the user signed in when the service refuses", async () => {
     const { shell, requests } = setup({
       stored: "tok",

@@ -123,26 +123,28 @@ export class ShellStore {
 
   /** Accepts a sign-in result. Returns an error message when it does not sign in. */
   async completeSignIn(result: SignInResult): Promise<string | null> {
-    if (!result.access_token || !result.user) return SIGN_IN_UNFINISHED;
+    if (!result.access_token) return SIGN_IN_UNFINISHED;
     this.deps.setToken(result.access_token);
     try {
       await this.deps.invoke("save_token", { token: result.access_token });
     } catch {
       console.warn(TOKEN_NOT_STORED);
     }
-    this.update({ user: result.user, signInExpired: false, screen: { name: "home" } });
+    // Without a user record the shell reads it like after an offline start.
+    this.update({ user: result.user ?? null, signInExpired: false, screen: { name: "home" } });
     return null;
   }
 
   /** Stores a token obtained by an inline sign-in, keeping the current screen. */
   async renewSignIn(result: SignInResult): Promise<User | null> {
-    if (!result.access_token || !result.user) return null;
+    if (!result.access_token) return null;
     this.deps.setToken(result.access_token);
     await this.deps.invoke("save_token", { token: result.access_token }).catch(() => {
       console.warn(TOKEN_NOT_STORED);
     });
-    this.update({ user: result.user, signInExpired: false });
-    return result.user;
+    const user = result.user ?? this.state.user;
+    this.update({ user, signInExpired: false });
+    return user;
   }
 
   signOut = async (): Promise<void> => {
