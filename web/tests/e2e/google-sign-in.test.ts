@@ -1,0 +1,27 @@
+import { serveBrowserSignIn } from "./browserSignIn";
+import { expect, test } from "./fixtures";
+
+test.describe("browser sign-in", () => {
+  test("finishing in the browser signs the app in", async ({ page, openApp, account }) => {
+    await serveBrowserSignIn(page, async (tab) => {
+      await tab.getByLabel("Email").fill(account.email);
+      await tab.getByLabel("Password").fill(account.password);
+      await tab.getByRole("button", { name: "Continue" }).click();
+    });
+    await openApp();
+    await page.getByRole("button", { name: "Continue with Google" }).click();
+    await expect(page.getByRole("heading", { name: /, Ada$/ })).toBeVisible();
+  });
+
+  test("cancelling in the browser returns with a message", async ({ page, openApp }) => {
+    await serveBrowserSignIn(page, async (tab) => {
+      await tab.getByRole("button", { name: "Cancel" }).click();
+    });
+    await openApp();
+    await page.getByRole("button", { name: "Continue with Google" }).click();
+    await expect(page.getByRole("alert")).toHaveText(
+      "Google sign-in didn't finish. Try again, or use your email.",
+    );
+    await expect(page.getByRole("button", { name: "Continue with Google" })).toBeEnabled();
+  });
+});
