@@ -20,6 +20,8 @@ export interface ServiceOptions {
   tokenTtlSeconds?: number;
   config?: Partial<ServiceConfig>;
   log?: (line: string) => void;
+  /** Speeds up scripted delays (tests only); 1 in normal runs. */
+  pace?: number;
 }
 
 export const maxUploadBytes = 10 * 1024 * 1024;
@@ -49,6 +51,7 @@ export async function buildService(opts: ServiceOptions): Promise<Service> {
     live,
     baseUrl: "http://127.0.0.1",
     log,
+    pace: opts.pace ?? 1,
   };
   live.ctx = ctx;
 

@@ -24,4 +24,6 @@ export interface Ctx {
   /** The address the server listens on, once known (used in mailed links). */
   baseUrl: string;
   log: (line: string) => void;
+  /** Divides every scripted delay (answers, replays, mock turns); tests run faster with it. */
+  pace: number;
 }

@@ -6,7 +6,7 @@ import { startService, type TestService } from "./helpers/service.js";
 let svc: TestService;
 let token: string;
 beforeAll(async () => {
-  svc = await startService({ realClock: true });
+  svc = await startService({ realClock: true, pace: 20 });
   token = await svc.user();
 });
 afterAll(() => svc.close());
@@ -14,7 +14,7 @@ afterAll(() => svc.close());
 const upload = (name: string, bytes: Buffer, kind = "resume") => {
   const form = new FormData();
   form.append("kind", kind);
-  form.append("file", new Blob([bytes]), name);
+  form.append("file", new Blob([new Uint8Array(bytes)]), name);
   return svc.api<Record<string, unknown>>("/v1/documents", { token, body: form });
 };
 const text = async (id: string) =>

@@ -88,14 +88,15 @@ export async function runAnswer(live: LiveSession, req: AnswerRequest): Promise<
     content: final,
     now: startedAt,
   });
-  await sleep(firstChunkMs / req.speed, run.signal);
+  const pace = req.speed * live.ctx.pace;
+  await sleep(firstChunkMs / pace, run.signal);
   let first = true;
   for (const partial of partialsOf(final)) {
     if (run.cancelled || live.ended) return;
     live.emit("answer.chunk", { answer_id: run.id, partial });
     if (first) live.setState("streaming");
     first = false;
-    await sleep(chunkMs / req.speed, run.signal);
+    await sleep(chunkMs / pace, run.signal);
   }
   if (run.cancelled || live.ended) return;
   run.finished = true;

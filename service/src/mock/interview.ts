@@ -81,7 +81,7 @@ export class MockInterview {
     if (this.busy) return;
     this.busy = true;
     this.live.emit("mock.thinking", {});
-    await sleep(thinkingMs / (this.live.simulation?.speed ?? 1));
+    await sleep(thinkingMs / ((this.live.simulation?.speed ?? 1) * this.live.ctx.pace));
     this.busy = false;
     if (!this.live.ended && !this.done) then();
   }

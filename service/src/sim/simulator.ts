@@ -32,7 +32,7 @@ export class Simulation {
   }
 
   private async wait(ms: number) {
-    await sleep(ms / this.speed, this.abort.signal);
+    await sleep(ms / (this.speed * this.live.ctx.pace), this.abort.signal);
     while (!this.stopped && this.live.held) await sleep(50, this.abort.signal);
   }
 
