@@ -13,7 +13,7 @@ import { initialLiveState, type LiveState } from "../src/live/liveState";
 import { parseServerEvent, type ServerEvent } from "../src/live/protocol";
 
 const EVENT_COUNT = 20_000;
-const RUNS = 7;
+const RUNS = 9;
 
 const here = dirname(fileURLToPath(import.meta.url));
 const recorded = readFileSync(join(here, "session.jsonl"), "utf8")
@@ -46,43 +46,56 @@ function median(values: number[]): number {
   return sorted[Math.floor(sorted.length / 2)] as number;
 }
 
-function time(run: () => void): number {
-  const samples: number[] = [];
-  run(); // warm-up
-  for (let i = 0; i < RUNS; i++) {
-    const start = performance.now();
-    run();
-    samples.push(performance.now() - start);
-  }
-  return median(samples);
+function timed(run: () => void): number {
+  const start = performance.now();
+  run();
+  return performance.now() - start;
 }
 
 let sink: unknown = null;
 
-const parseMs = time(() => {
+const parseOnly = () => {
   let last: unknown = null;
   for (const text of texts) last = JSON.parse(text);
   sink = last;
-});
+};
 
 const events = texts.map((text) => parseServerEvent(text)).filter((e): e is ServerEvent => !!e);
 if (events.length !== EVENT_COUNT) throw new Error(`${EVENT_COUNT - events.length} events refused`);
 
 let final: LiveState = initialLiveState();
-const reduceMs = time(() => {
+const reduceOnly = () => {
   let state = initialLiveState({ auto_answer: true });
   for (const event of events) state = liveReducer(state, event);
   final = state;
-});
+};
 
-const wholeMs = time(() => {
+const checkAndReduce = () => {
   let state = initialLiveState({ auto_answer: true });
   for (const text of texts) {
     const event = parseServerEvent(text);
     if (event) state = liveReducer(state, event);
   }
   sink = state;
-});
+};
+
+// Interleaved rounds, so that load from other processes hits all three alike; medians reported.
+const samples = { parse: [] as number[], reduce: [] as number[], whole: [] as number[] };
+const ratios: number[] = [];
+parseOnly();
+reduceOnly();
+checkAndReduce();
+for (let i = 0; i < RUNS; i++) {
+  const parse = timed(parseOnly);
+  const reduce = timed(reduceOnly);
+  samples.parse.push(parse);
+  samples.reduce.push(reduce);
+  samples.whole.push(timed(checkAndReduce));
+  ratios.push(reduce / parse);
+}
+const parseMs = median(samples.parse);
+const reduceMs = median(samples.reduce);
+const wholeMs = median(samples.whole);
 
 const perSecond = (ms: number) => Math.round((EVENT_COUNT / ms) * 1000).toLocaleString("en-US");
 console.log(
@@ -93,5 +106,7 @@ console.log(
 console.log(`JSON.parse only          ${parseMs.toFixed(1)} ms  ${perSecond(parseMs)} events/s`);
 console.log(`reducer (parsed events)  ${reduceMs.toFixed(1)} ms  ${perSecond(reduceMs)} events/s`);
 console.log(`check + reducer on text  ${wholeMs.toFixed(1)} ms  ${perSecond(wholeMs)} events/s`);
-console.log(`reducer / parse = ${(reduceMs / parseMs).toFixed(2)}x (goal: at most 3x)`);
+console.log(
+  `reducer / parse = ${median(ratios).toFixed(2)}x (median of ${RUNS} paired runs; goal: at most 3x)`,
+);
 if (sink === undefined) console.log("");
