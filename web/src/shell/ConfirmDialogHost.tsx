@@ -4,15 +4,23 @@ import { useEffect, useState } from "react";
 import { CONFIRM_EVENT } from "../ui/confirm";
 import type { ConfirmEventDetail } from "../ui/confirm";
 
+interface Queued extends ConfirmEventDetail {
+  id: number;
+}
+
+let nextId = 1;
+
 export function ConfirmDialogHost() {
-  const [queue, setQueue] = useState<ConfirmEventDetail[]>([]);
+  const [queue, setQueue] = useState<Queued[]>([]);
   const [typed, setTyped] = useState("");
   const current = queue[0];
 
   useEffect(() => {
     const onConfirm = (event: Event) => {
       const detail = (event as CustomEvent<ConfirmEventDetail>).detail;
-      if (detail && typeof detail.resolve === "function") setQueue((q) => [...q, detail]);
+      if (detail && typeof detail.resolve === "function") {
+        setQueue((q) => [...q, { ...detail, id: nextId++ }]);
+      }
     };
     window.addEventListener(CONFIRM_EVENT, onConfirm);
     return () => window.removeEventListener(CONFIRM_EVENT, onConfirm);
@@ -29,7 +37,8 @@ export function ConfirmDialogHost() {
   const ready = needed === undefined || typed === needed;
 
   return (
-    <Dialog.Root open onOpenChange={(open) => !open && answer(false)}>
+    // A fresh dialog per request, so focus starts over for each one.
+    <Dialog.Root key={current.id} open onOpenChange={(open) => !open && answer(false)}>
       <Dialog.Portal>
         <Dialog.Overlay className="dialog-backdrop" />
         <Dialog.Content className="dialog" onSubmit={(event) => event.preventDefault()}>
