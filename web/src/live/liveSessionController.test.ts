@@ -1,4 +1,5 @@
 import { act, renderHook } from "@testing-library/react";
+import { StrictMode } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { LocalSettingsStore } from "../bridge/settingsStore";
 import type { LiveSessionActions } from "./liveActionsController";
@@ -261,6 +262,26 @@ describe("useLiveSession", () => {
     unmount();
     expect(sockets[0]!.closedWith).toEqual({ code: 1000, reason: "client closed" });
     expect(getTicket).toHaveBeenCalledTimes(1);
+  });
+
+  it("under StrictMode's mount, unmount, mount there is one live socket", async () => {
+    const { sockets, factory } = scriptedSockets();
+    const { result } = renderHook(
+      () =>
+        useLiveSession({
+          apiBaseUrl: "http://127.0.0.1:8787",
+          sessionId: "s1",
+          getTicket: async () => "t",
+          requestedSettings: {},
+          createSocket: factory,
+          store: memoryStore(),
+        }),
+      { wrapper: StrictMode },
+    );
+    await act(() => vi.advanceTimersByTimeAsync(0));
+    expect(sockets).toHaveLength(1);
+    act(() => sockets[0]!.serverOpen());
+    expect(result.current.state.connection).toBe("open");
   });
 
   it("does not connect when told not to", () => {
