@@ -22,6 +22,7 @@ import type {
 } from "./wire.js";
 import type { Simulation } from "../sim/simulator.js";
 import type { MockInterview } from "../mock/interview.js";
+import { randomBytes } from "node:crypto";
 import path from "node:path";
 
 export const SCREENSHOT_QUESTION = "📷 Screenshot";
@@ -59,6 +60,7 @@ export class LiveSession {
   lastCode: { req: AnswerRequest; content: AnswerContent } | undefined;
   pinned = new Set<string>();
   private counter = 0;
+  private readonly runTag = randomBytes(2).toString("hex");
   private firstStart: number | undefined;
   private readonly recorders: [WavWriter, WavWriter];
   private readonly detectors: [SpeechDetector, SpeechDetector] = [
@@ -103,9 +105,10 @@ export class LiveSession {
     return this.ctx.now();
   }
 
+  /** Ids carry a tag of this run so that they never repeat what an earlier run stored. */
   nextId(prefix: string) {
     this.counter += 1;
-    return `${prefix}-${this.counter}`;
+    return `${prefix}-${this.runTag}-${this.counter}`;
   }
 
   /** Milliseconds since the session first started, for transcript times. */
