@@ -201,6 +201,53 @@ describe("e-mail verification", () => {
   });
 });
 
+describe("account", () => {
+  it("updates transcript storage and mails codes to signed-in users at most once a minute", async () => {
+    svc = await startService({ config: { emailVerification: "required" } });
+    await createUser(svc.ctx.db, {
+      email: "ann@example.com",
+      password,
+      verified: false,
+      now: svc.clock.now,
+    });
+    const challenge = ((await login("ann@example.com")).body as { detail: { challenge: string } })
+      .detail.challenge;
+    const code = /Your Mirel code: (\d{6})/.exec(svc.ctx.outbox.list().at(-1)!.text)![1]!;
+    const token = (
+      await svc.api<{ access_token: string }>("/v1/auth/verify-email/code", {
+        body: { challenge, code },
+      })
+    ).body.access_token;
+    const privacy = await svc.api("/v1/auth/me/privacy", {
+      token,
+      method: "PATCH",
+      body: { store_transcripts: false },
+    });
+    expect(privacy.body).toMatchObject({ store_transcripts: false });
+    expect(
+      (await svc.api("/v1/auth/verify-email/request", { token, method: "POST" })).body,
+    ).toEqual({
+      status: "already_verified",
+    });
+    svc.ctx.db.prepare("UPDATE users SET email_verified = 0").run();
+    expect((await svc.api("/v1/auth/verify-email/request", { token, method: "POST" })).status).toBe(
+      429,
+    );
+    svc.clock.now += 60_000;
+    expect(
+      (await svc.api("/v1/auth/verify-email/request", { token, method: "POST" })).body,
+    ).toEqual({
+      status: "sent",
+      resend_in: 60,
+    });
+    const blocked = await svc.api("/v1/sessions", {
+      token,
+      body: { title: "t", type: "interview" },
+    });
+    expect(blocked.status).toBe(403);
+  });
+});
+
 describe("CORS", () => {
   it.each([
     ["mirel://app", true],

@@ -111,6 +111,14 @@ export function authRoutes(app: FastifyInstance, ctx: Ctx): void {
   app.post("/v1/auth/verify-email/request", async (req) => {
     const user = requireUser(ctx, req);
     if (user.email_verified) return { status: "already_verified" };
+    const last = ctx.db
+      .prepare("SELECT max(sent_at) AS at FROM challenges WHERE user_id = ? AND kind = 'email'")
+      .get(user.id) as { at: number | null };
+    const wait = Math.ceil(((last.at ?? 0) + resendIntervalS * 1000 - ctx.now()) / 1000);
+    if (wait > 0)
+      throw new HttpError(429, "rate_limited", `Wait ${wait} s before asking for a new code.`, {
+        resend_in: wait,
+      });
     startEmailChallenge(ctx, user);
     return { status: "sent", resend_in: resendIntervalS };
   });
