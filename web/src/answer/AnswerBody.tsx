@@ -1,5 +1,5 @@
 // The answer's content sections, in their fixed order.
-import type { AnswerRecord } from "../live/liveState";
+import { answerCardNote, type AnswerRecord } from "../live";
 import type { CodingLanguage } from "../live/protocol";
 import type { SettingsStore } from "../bridge";
 import type { CopyText } from "./clipboard";
@@ -7,7 +7,6 @@ import { CodeView } from "./code/CodeView";
 import type { WalkthroughLoader } from "./code/useWalkthrough";
 import { paragraphs } from "./keyPoints/derive";
 import { KeyPoints } from "./keyPoints/KeyPoints";
-import { ANSWER_FAILED, cancellationText } from "./labels";
 import { RichText } from "./RichText";
 import { BulletList, DiffView, Section, SourcesList } from "./AnswerSections";
 import { StreamingText } from "./StreamingText";
@@ -45,6 +44,7 @@ export function AnswerBody(props: AnswerBodyProps) {
   );
   const labelled = structured && Boolean(content.design?.length || content.debug);
   const directParagraphs = paragraphs(content.direct_answer);
+  const note = answerCardNote(answer);
   const keyPointsOffered = answer.source === "auto" || answer.source === "manual";
 
   return (
@@ -65,10 +65,10 @@ export function AnswerBody(props: AnswerBodyProps) {
         </div>
       )}
 
-      {answer.status === "failed" && (
+      {note && answer.status === "failed" && (
         <p className="answer-error" role="alert">
-          {answer.error?.message || ANSWER_FAILED}
-          {answer.error?.retryable !== false && props.onRetry && (
+          {note.text}
+          {note.tryAgain && props.onRetry && (
             <>
               {" "}
               <button type="button" className="answer-link-button" onClick={props.onRetry}>
@@ -246,11 +246,7 @@ export function AnswerBody(props: AnswerBodyProps) {
 
       {complete && <SourcesList content={content} />}
 
-      {answer.status === "cancelled" && (
-        <p className="answer-muted">
-          {cancellationText(answer.cancel_reason, answer.source === "chat")}
-        </p>
-      )}
+      {note && answer.status === "cancelled" && <p className="answer-muted">{note.text}</p>}
     </div>
   );
 }

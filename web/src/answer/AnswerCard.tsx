@@ -1,14 +1,13 @@
 // The displayed answer with its actions and speaking aids.
 import { useEffect, useMemo, useRef, useState } from "react";
 import { settings, type SettingsStore } from "../bridge";
-import type { AnswerRecord } from "../live/liveState";
+import { answerAsPlainText, type AnswerRecord } from "../live";
 import type { CodingLanguage } from "../live/protocol";
 import { AnswerBody } from "./AnswerBody";
 import { AnswerHeader, type ResizeActions } from "./AnswerHeader";
 import { copyText as defaultCopy, type CopyText } from "./clipboard";
 import type { WalkthroughLoader } from "./code/useWalkthrough";
 import { NO_ANSWER_AUTO, NO_ANSWER_MANUAL } from "./labels";
-import { answerPlainText } from "./plainText";
 import { useRatings, type RateAnswer } from "./rating/useRatings";
 import { chunkText } from "./readAloud/chunks";
 import { ReadAloudBar } from "./readAloud/ReadAloudBar";
@@ -126,7 +125,7 @@ export function AnswerCard(props: AnswerCardProps) {
     });
   };
   const copyAnswer = () => {
-    copy(answerPlainText(answer.answer)).then(
+    copy(answerAsPlainText(answer.answer)).then(
       () => flashCopy("Copied"),
       () => flashCopy("Couldn’t copy"),
     );

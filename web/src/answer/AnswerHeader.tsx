@@ -1,5 +1,5 @@
 // The card's title line and its actions.
-import type { AnswerRecord } from "../live/liveState";
+import { SCREENSHOT_QUESTION_TEXT, type AnswerRecord } from "../live";
 import { Hint } from "./Hint";
 import { PinIcon } from "./icons";
 import { SIZE_BADGES, type Rating, type RatingReason } from "./labels";
@@ -27,7 +27,7 @@ interface AnswerHeaderProps {
 
 export function answerTitle(answer: AnswerRecord): string {
   if (answer.source === "chat") return "Reply";
-  if (answer.source === "screenshot" || answer.answer.question === "📷 Screenshot") {
+  if (answer.source === "screenshot" || answer.answer.question === SCREENSHOT_QUESTION_TEXT) {
     return "Screenshot answer";
   }
   return "Answer";

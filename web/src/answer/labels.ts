@@ -1,5 +1,5 @@
 // Fixed texts of the answer card.
-import type { AnswerSize, CancelReason } from "../live/protocol";
+import type { AnswerSize } from "../live/protocol";
 
 export const SIZE_BADGES: Record<AnswerSize, { label: string; hint: string }> = {
   brief: { label: "Quick answer", hint: "A sentence or two is enough here (under 15 seconds)" },
@@ -36,16 +36,4 @@ export function documentKindLabel(kind: string): string {
 
 export const NO_ANSWER_AUTO = "Answers appear here as soon as a question is detected.";
 export const NO_ANSWER_MANUAL = "Auto answer is off — press Answer when you’re ready.";
-export const ANSWER_FAILED = "The answer couldn’t be generated.";
-
-export function cancellationText(reason: CancelReason | undefined, chatReply: boolean): string {
-  if (reason === "stopped") {
-    return chatReply
-      ? "Stopped. Ask again in chat for the whole reply."
-      : "Stopped. Press Answer to write it again.";
-  }
-  if (reason === "superseded") return "Stopped — a newer question took over.";
-  return "Stopped.";
-}
-
 export const READ_ALOUD_RATES = [0.75, 1, 1.25, 1.5] as const;

@@ -1,19 +1,11 @@
 // Answers name their code language loosely ("js", "C++", "golang"); the code view needs one
 // canonical name to pick a label and a keyword set.
 
-export const KNOWN_LANGUAGES = [
-  "python",
-  "java",
-  "javascript",
-  "typescript",
-  "cpp",
-  "csharp",
-  "go",
-  "rust",
-  "sql",
-] as const;
+import { CODING_LANGUAGE_LABELS } from "../../live/reasking";
+import { CODING_LANGUAGES, type CodingLanguage } from "../../live/protocol";
 
-export type KnownLanguage = (typeof KNOWN_LANGUAGES)[number];
+export const KNOWN_LANGUAGES = CODING_LANGUAGES;
+export type KnownLanguage = CodingLanguage;
 
 const ALIASES: Record<string, KnownLanguage> = {
   py: "python",
@@ -29,17 +21,7 @@ const ALIASES: Record<string, KnownLanguage> = {
   mysql: "sql",
 };
 
-export const LANGUAGE_LABELS: Record<KnownLanguage, string> = {
-  python: "Python",
-  java: "Java",
-  javascript: "JavaScript",
-  typescript: "TypeScript",
-  cpp: "C++",
-  csharp: "C#",
-  go: "Go",
-  rust: "Rust",
-  sql: "SQL",
-};
+export const LANGUAGE_LABELS = CODING_LANGUAGE_LABELS;
 
 export function isKnownLanguage(name: string): name is KnownLanguage {
   return (KNOWN_LANGUAGES as readonly string[]).includes(name);
