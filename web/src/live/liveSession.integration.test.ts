@@ -7,7 +7,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import WebSocket from "ws";
 import { LocalSettingsStore } from "../bridge/settingsStore";
 import { LiveSessionController } from "./liveSessionController";
-import type { LiveSocket } from "./liveSocketClient";
+import type { LiveSocket, SocketFactory } from "./liveSocketClient";
 import { inOrder, type LiveState } from "./liveState";
 import {
   localServiceUnavailable,
@@ -21,6 +21,44 @@ interface StoredSession {
   transcript: { turn_id: string; speaker: string; text: string }[];
   questions: { question_id: string; text: string }[];
   answers: { answer_id: string; question_id: string; answer: unknown }[];
+}
+
+/**
+ * A real socket that, once armed, passes on the first answer chunk and then nothing more: from
+ * the page's side the server is gone mid-answer, whatever it would have sent next.
+ */
+function socketCutAfterFirstChunk(url: string, armed: boolean, cut: () => void): LiveSocket {
+  const ws = new WebSocket(url);
+  let silent = false;
+  const socket: LiveSocket = {
+    get readyState() {
+      return ws.readyState;
+    },
+    get binaryType() {
+      return ws.binaryType;
+    },
+    set binaryType(type) {
+      ws.binaryType = type as "arraybuffer";
+    },
+    send: (data) => ws.send(data),
+    close: (code, reason) => ws.close(code, reason),
+    onopen: null,
+    onmessage: null,
+    onerror: null,
+    onclose: null,
+  };
+  ws.onopen = (event) => socket.onopen?.(event);
+  ws.onerror = (event) => socket.onerror?.(event);
+  ws.onclose = (event) => socket.onclose?.({ code: event.code, reason: event.reason });
+  ws.onmessage = (event) => {
+    if (silent) return;
+    socket.onmessage?.({ data: event.data });
+    if (armed && typeof event.data === "string" && event.data.includes('"type":"answer.chunk"')) {
+      silent = true;
+      cut();
+    }
+  };
+  return socket;
 }
 
 /** Waits (without asserting on time) until `check` holds, failing after `limitMs`. */
@@ -48,7 +86,9 @@ describe.skipIf(unavailable !== null)(title, () => {
     await service?.dispose();
   });
 
-  async function openLiveSession() {
+  async function openLiveSession(
+    createSocket: SocketFactory = (url) => new WebSocket(url) as never,
+  ) {
     const session = await service.request<{ id: string }>(token, "POST", "/v1/sessions", {
       type: "interview",
       auto_answer: true,
@@ -67,7 +107,7 @@ describe.skipIf(unavailable !== null)(title, () => {
         return ticket;
       },
       requestedSettings: { auto_answer: true, length: "auto" },
-      createSocket: (url) => new WebSocket(url) as unknown as LiveSocket,
+      createSocket,
       store: new LocalSettingsStore(() => undefined),
       client: { backoffMs: 100, maxBackoffMs: 400 },
     });
@@ -134,16 +174,20 @@ describe.skipIf(unavailable !== null)(title, () => {
   }, 60_000);
 
   it("a server dropped mid-answer fails that answer and is reconnected with a fresh ticket", async () => {
-    const live = await openLiveSession();
+    let sockets = 0;
+    let cut = false;
+    const live = await openLiveSession((url) =>
+      socketCutAfterFirstChunk(url, ++sockets === 1, () => (cut = true)),
+    );
     live.controller.actions.simulate("technical_interview", 10);
-    await until("an answer to be streaming", () => {
-      const id = live.state().currentAnswerId;
-      const answer = id ? live.state().answers.get(id) : undefined;
-      return answer?.status === "streaming" && answer.has_content;
-    });
+    await until("the first answer chunk", () => cut);
     const streamingId = live.state().currentAnswerId as string;
-
+    expect(live.state().answers.get(streamingId)).toMatchObject({
+      status: "streaming",
+      has_content: true,
+    });
     await service.kill();
+
     await until("the loss to be noticed", () => live.state().connection === "reconnecting");
     expect(live.state().answers.get(streamingId)).toMatchObject({
       status: "failed",
