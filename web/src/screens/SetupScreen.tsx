@@ -1,9 +1,6 @@
 // Placeholder for session setup (its own module replaces the body); keeps the sign-in expiry
-// warning that belongs on this screen.
-import { useState } from "react";
-import { currentToken, signInExpiryWarning, tokenExpiryMs } from "../api";
-import { useShell } from "../shell";
-import { SignInAgainBanner } from "./SignInAgainBanner";
+// notice that belongs on this screen.
+import { SignInExpiryNotice } from "./SignInExpiryNotice";
 
 export interface SetupScreenProps {
   sessionType?: string;
@@ -11,12 +8,9 @@ export interface SetupScreenProps {
 }
 
 export function SetupScreen({ sessionType }: SetupScreenProps) {
-  const { user } = useShell();
-  const [now] = useState(() => Date.now());
-  const warning = signInExpiryWarning(tokenExpiryMs(currentToken()), now);
   return (
     <main className="screen setup-screen">
-      {warning && <SignInAgainBanner message={warning} email={user?.email} />}
+      <SignInExpiryNotice />
       <h1>Set up a session</h1>
       <p className="muted">
         {sessionType === "meeting" ? "Meeting" : "Interview"} setup is on its way in this build.
