@@ -127,6 +127,13 @@ export class LiveSession {
     s.send(JSON.stringify({ v: 1, type, ts: this.now(), data }));
   }
 
+  /** Runs scripted work in the background; a failure is logged, never left unhandled. */
+  background(work: Promise<unknown>): void {
+    work.catch((e: unknown) =>
+      this.ctx.log(`live ${this.id}: ${e instanceof Error ? e.message : String(e)}`),
+    );
+  }
+
   sendError(code: string, message: string) {
     this.emit("error", { code, message });
   }
@@ -154,8 +161,13 @@ export class LiveSession {
       old.close(4009, "This session was opened in another window.");
     socket.on("message", (raw, isBinary) => {
       if (this.socket !== socket) return;
-      if (isBinary) this.audio(Buffer.isBuffer(raw) ? raw : Buffer.concat(raw as Buffer[]));
-      else dispatchMessage(this, raw.toString());
+      try {
+        if (isBinary) this.audio(Buffer.isBuffer(raw) ? raw : Buffer.concat(raw as Buffer[]));
+        else dispatchMessage(this, raw.toString());
+      } catch (e) {
+        this.ctx.log(`live ${this.id}: ${e instanceof Error ? e.message : String(e)}`);
+        this.sendError("internal", "Mirel had a problem with that message.");
+      }
     });
     socket.on("close", () => {
       if (this.socket === socket) this.socket = undefined;

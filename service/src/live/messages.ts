@@ -67,21 +67,23 @@ const handlers: Record<string, (live: LiveSession, data: Data) => void> = {
       const shot = live.lastScreenshotQuestion();
       if (!shot)
         return live.sendError("screenshot_expired", "That screenshot is gone. Take a new one.");
-      void live.answerQuestion(shot, "screenshot", { size, simpler });
+      live.background(live.answerQuestion(shot, "screenshot", { size, simpler }));
       return;
     }
     if (text) {
-      void live.answerQuestion(live.questionFor(text), "manual", { size, simpler });
+      live.background(live.answerQuestion(live.questionFor(text), "manual", { size, simpler }));
       return;
     }
     const current = live.questions.at(-1);
     if (current) {
-      void live.answerQuestion(current, "manual", { size, simpler });
+      live.background(live.answerQuestion(current, "manual", { size, simpler }));
       return;
     }
     const lastHeard = [...live.turns.values()].reverse().find((t) => t.speaker !== "candidate");
     if (!lastHeard) return live.sendError("no_question", "There's no question to answer yet.");
-    void live.answerQuestion(live.questionFor(lastHeard.text), "manual", { size, simpler });
+    live.background(
+      live.answerQuestion(live.questionFor(lastHeard.text), "manual", { size, simpler }),
+    );
   },
   "answer.stop": (live) => cancelCurrent(live, "stopped"),
   "answer.clear": (live) => cancelCurrent(live, "cleared"),
@@ -103,11 +105,15 @@ const handlers: Record<string, (live: LiveSession, data: Data) => void> = {
     // "Now in <language>" re-writes the last code answer in the language just chosen.
     if (/^now in\b/i.test(text) && live.lastCode) {
       const { req } = live.lastCode;
-      void runAnswer(live, { ...req, question: undefined, text, source: "chat", speed });
+      live.background(
+        runAnswer(live, { ...req, question: undefined, text, source: "chat", speed }),
+      );
       return;
     }
     const type = classifyQuestion(text);
-    void runAnswer(live, { text, type, spec: genericSpec(type, text), source: "chat", speed });
+    live.background(
+      runAnswer(live, { text, type, spec: genericSpec(type, text), source: "chat", speed }),
+    );
   },
   "speaker.correct": (live, data) => {
     const speaker = speakers.find((s) => s === data.speaker);
@@ -134,7 +140,7 @@ const handlers: Record<string, (live: LiveSession, data: Data) => void> = {
       return live.sendError("invalid_event", "dev.simulate: speed must be 1, 2, 5 or 10.");
     live.simulation?.stop();
     live.simulation = new Simulation(live, fixtures[fixture], speed as number);
-    void live.simulation.run();
+    live.background(live.simulation.run());
   },
 };
 

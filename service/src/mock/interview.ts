@@ -88,7 +88,7 @@ export class MockInterview {
 
   next() {
     if (this.done) return this.live.sendError("invalid_event", "mock.next: the round is over.");
-    void this.think(() => this.ask(false));
+    this.live.background(this.think(() => this.ask(false)));
   }
 
   answer(text: string) {
@@ -97,7 +97,7 @@ export class MockInterview {
     current?.answers.push(text);
     const thin = text.split(/\s+/).length < 25;
     const wasFollowUp = this.asked.length > 1 && current?.text.startsWith("Can you go deeper");
-    void this.think(() => this.ask(thin && !wasFollowUp));
+    this.live.background(this.think(() => this.ask(thin && !wasFollowUp)));
   }
 
   private complete() {
