@@ -1,7 +1,8 @@
 // @vitest-environment node
 // The live session against the real local service over a real WebSocket: a simulated technical
 // interview ends with the turns, questions and answers the service itself stored, and a server
-// that drops mid-answer leaves the answer marked as lost and is reconnected with a fresh ticket.
+// that drops mid-answer leaves the answer marked as lost and is reconnected with a fresh ticket,
+// after which a chat message typed while it was down is sent and answered.
 
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import WebSocket from "ws";
@@ -173,7 +174,7 @@ describe.skipIf(unavailable !== null)(title, () => {
     expect(s.state).toBe("listening");
   }, 60_000);
 
-  it("a server dropped mid-answer fails that answer and is reconnected with a fresh ticket", async () => {
+  it("a server dropped mid-answer fails that answer, reconnects with a fresh ticket and sends the queued chat", async () => {
     let sockets = 0;
     let cut = false;
     const live = await openLiveSession((url) =>
@@ -198,8 +199,18 @@ describe.skipIf(unavailable !== null)(title, () => {
       },
     });
 
+    live.controller.actions.chat("What is a mutex?");
+    expect(live.state().pendingChat).toMatchObject([{ text: "What is a mutex?", sentOpen: false }]);
+
     await service.restart();
     await until("the reconnect", () => live.state().connection === "open");
+    await until("the queued chat message to be answered", () => {
+      const reply = live.state().answers.get(live.state().currentAnswerId ?? "");
+      return reply?.source === "chat" && reply.status === "complete";
+    });
+    const reply = live.state().answers.get(live.state().currentAnswerId as string);
+    expect(reply?.prompt).toBe("What is a mutex?");
+    expect(live.state().pendingChat).toEqual([]);
     live.stop();
     expect(live.tickets.length).toBeGreaterThanOrEqual(2);
     expect(new Set(live.tickets).size).toBe(live.tickets.length);
