@@ -40,6 +40,7 @@ export {
   lastScreenshotQuestion,
   reaskSource,
   SCREENSHOT_QUESTION_TEXT,
+  simulationOffered,
 } from "./selectors";
 export type { ReaskSource } from "./selectors";
 export { browseInfo, stepTarget } from "./browsing";

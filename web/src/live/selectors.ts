@@ -88,3 +88,8 @@ export function answerHistory(state: LiveState): string[] {
   }
   return [...byKey.values()];
 }
+
+/** Developer replay is offered only while speech recognition runs on the mock provider. */
+export function simulationOffered(state: LiveState): boolean {
+  return state.providers.stt?.state === "mock";
+}
