@@ -75,6 +75,54 @@ describe("documents", () => {
     ).toBe(204);
   });
 
+  it("match stories from the user's notes to behavioural questions", async () => {
+    const notes = await svc.api<{ id: string }>("/v1/documents/text", {
+      token,
+      body: {
+        kind: "notes",
+        text: [
+          "Story: Release date clash",
+          "Situation: My manager wanted to ship before the audit.",
+          "Task: Agree a safe date.",
+          "Action: I showed the open risks and disagreed with the plan in writing.",
+          "Result: We moved the release by a week and passed the audit.",
+          "Story: Mentoring",
+          "Situation: A new hire struggled.",
+          "Task: Help them ramp up.",
+          "Action: Weekly pairing.",
+          "Result: They led a feature within three months.",
+          "Story: Half a story",
+          "Situation: Missing the rest.",
+        ].join("\n"),
+      },
+    });
+    const id = (
+      await svc.api<{ id: string }>("/v1/sessions", {
+        token,
+        body: { title: "t", type: "interview", document_ids: [notes.body.id], auto_answer: false },
+      })
+    ).body.id;
+    const t = (
+      await svc.api<{ ticket: string }>(`/v1/sessions/${id}/live-ticket`, { token, method: "POST" })
+    ).body.ticket;
+    const c = await LiveClient.connect(svc.url, id, t);
+    c.send("session.start", { settings: {} });
+    c.send("answer.request", {
+      question_text: "Tell me about a time you disagreed with your manager.",
+    });
+    const q = await c.waitFor("question.detected");
+    const story = await c.waitFor("story.matched");
+    expect(story.data).toEqual({
+      question_id: q.data.question_id,
+      title: "Release date clash",
+      situation: "My manager wanted to ship before the audit.",
+      task: "Agree a safe date.",
+      action: "I showed the open risks and disagreed with the plan in writing.",
+      result: "We moved the release by a week and passed the audit.",
+    });
+    c.close();
+  });
+
   it("ground answers in the session's documents", async () => {
     const doc = await svc.api<{ id: string }>("/v1/documents/text", {
       token,

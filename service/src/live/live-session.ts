@@ -11,6 +11,7 @@ import { SessionLog } from "./persist.js";
 import { SpeechDetector } from "./speech-detector.js";
 import { WavWriter } from "./wav-writer.js";
 import type { GroundingDoc } from "../answers/grounding.js";
+import { matchStory, storiesIn } from "../answers/stories.js";
 import type {
   AnswerContent,
   AnswerSettings,
@@ -26,6 +27,9 @@ import { randomBytes } from "node:crypto";
 import path from "node:path";
 
 export const SCREENSHOT_QUESTION = "📷 Screenshot";
+
+/** Question types a story from the user's notes can answer. */
+const storyTypes = new Set(["behavioral", "leadership"]);
 
 export interface StoredQuestion {
   record: QuestionRecord;
@@ -265,6 +269,10 @@ export class LiveSession {
     this.log.question(record, this.now());
     this.emit("question.detected", record);
     this.setState(record.is_follow_up ? "follow_up_detected" : "question_detected");
+    if (storyTypes.has(record.type) && !record.is_follow_up) {
+      const story = matchStory(record.text, storiesIn(this.documents()));
+      if (story) this.emit("story.matched", { question_id: record.question_id, ...story });
+    }
     return stored;
   }
 
