@@ -212,3 +212,20 @@ describe("rating", () => {
     expect(screen.queryByRole("button", { name: "Good answer" })).not.toBeInTheDocument();
   });
 });
+
+describe("partial content", () => {
+  it("renders whatever part of the content has arrived, ignoring malformed fields", () => {
+    const partial = {
+      direct_answer: "Half an answer",
+      talking_points: "not a list",
+      code: { language: "py" },
+      sources: [null, { excerpt: "From notes", doc_kind: "notes" }],
+      trace: { input: "x" },
+      design: "oops",
+    } as unknown as AnswerRecord["answer"];
+    setup({ ...answerRecord({ status: "complete" }), answer: partial });
+    expect(screen.getByText("Half an answer")).toBeInTheDocument();
+    expect(screen.getByTitle("From notes")).toHaveTextContent("Notes: From notes");
+    expect(screen.queryByRole("tab")).not.toBeInTheDocument();
+  });
+});

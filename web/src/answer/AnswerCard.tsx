@@ -17,6 +17,7 @@ import { spokenForm } from "./readAloud/spokenForm";
 import { systemSpeech, useAnswerReader } from "./readAloud/useAnswerReader";
 import { chooseVoice, speechLanguage, voicesForLanguage } from "./readAloud/voices";
 import type { TurnLike } from "./turns";
+import { safeContent } from "./safeContent";
 import { useFlash } from "./useFlash";
 
 export interface AnswerCardProps {
@@ -56,7 +57,10 @@ function announcementFor(answer: AnswerRecord): string {
 export function AnswerCard(props: AnswerCardProps) {
   const store = props.store ?? settings;
   const copy = props.copy ?? defaultCopy;
-  const { answer } = props;
+  const answer = useMemo(
+    () => props.answer && { ...props.answer, answer: safeContent(props.answer.answer) },
+    [props.answer],
+  );
   const [speech] = useState(() => (props.speech === undefined ? systemSpeech() : props.speech));
   const { reader, snapshot, voices, rate, voiceId, setRate, setVoice } = useAnswerReader(
     speech,
