@@ -36,6 +36,20 @@ describe("live tickets", () => {
     expect((await client.closed).code).toBe(code);
   });
 
+  it.each([
+    ["https://evil.example", 4003],
+    ["mirel://app", null],
+  ])("from a page of origin %s close with %s", async (origin, code) => {
+    const id = await newSession();
+    const c = await LiveClient.connect(svc.url, id, (await ticket(id)).body.ticket, origin);
+    if (code) expect((await c.closed).code).toBe(code);
+    else {
+      c.send("session.start", { settings: {} });
+      await c.waitFor("session.started");
+      c.close();
+    }
+  });
+
   it("are refused with 409 session_ended once the session ended", async () => {
     const id = await newSession();
     expect((await svc.api(`/v1/sessions/${id}/end`, { token, method: "POST" })).status).toBe(200);

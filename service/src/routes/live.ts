@@ -1,13 +1,19 @@
 import type { FastifyInstance } from "fastify";
 import type { Ctx } from "../context.js";
+import { allowedOrigin } from "../http/cors.js";
 import { findSession } from "../sessions/store.js";
 
 /**
  * The live socket. A bad or used ticket closes with 4001, a ticket for another session or user
- * with 4003, an ended session with 4009.
+ * (or a page of a foreign origin) with 4003, an ended session with 4009.
  */
 export function liveRoutes(app: FastifyInstance, ctx: Ctx): void {
   app.get("/v1/sessions/:id/live", { websocket: true }, (socket, req) => {
+    // Browsers do not apply CORS to WebSockets: pages of other origins are turned away here.
+    if (!allowedOrigin(req.headers.origin)) {
+      socket.close(4003, "Not authorized for this session");
+      return;
+    }
     const { id } = req.params as { id: string };
     const ticket = (req.query as Record<string, unknown>).ticket;
     const check = ctx.tickets.redeem(typeof ticket === "string" ? ticket : undefined, id);

@@ -27,9 +27,14 @@ export class LiveClient {
     );
   }
 
-  static async connect(baseUrl: string, sessionId: string, ticket: string): Promise<LiveClient> {
+  static async connect(
+    baseUrl: string,
+    sessionId: string,
+    ticket: string,
+    origin?: string,
+  ): Promise<LiveClient> {
     const url = `${baseUrl.replace(/^http/, "ws")}/v1/sessions/${encodeURIComponent(sessionId)}/live?ticket=${encodeURIComponent(ticket)}`;
-    const ws = new WebSocket(url);
+    const ws = new WebSocket(url, origin ? { origin } : {});
     const client = new LiveClient(ws);
     await new Promise<void>((resolve, reject) => {
       ws.once("open", () => resolve());
