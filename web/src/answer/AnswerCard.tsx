@@ -101,6 +101,9 @@ export function AnswerCard(props: AnswerCardProps) {
     return matching.length > 0 ? matching : voices;
   }, [voices, speechLang]);
   const voice = chooseVoice(voices, speechLang, voiceId);
+  // A stored voice of another language still shows as the current choice.
+  const voiceChoices =
+    voice && !languageVoices.includes(voice) ? [voice, ...languageVoices] : languageVoices;
 
   if (!answer) {
     return (
@@ -159,7 +162,7 @@ export function AnswerCard(props: AnswerCardProps) {
         <ReadAloudBar
           snapshot={snapshot}
           rate={rate}
-          voices={languageVoices}
+          voices={voiceChoices}
           voice={voice}
           onPause={() => reader.pause()}
           onResume={() => reader.resume()}
