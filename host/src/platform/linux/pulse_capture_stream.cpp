@@ -1,0 +1,94 @@
+#include "platform/linux/pulse_capture_stream.h"
+
+#include <cstring>
+
+#include "common/os_error.h"
+
+namespace mirel::platform::linux_impl {
+
+namespace {
+// Fragments of 20 ms keep the server-side buffering well under the 100 ms the loop allows.
+constexpr std::uint32_t kFragmentBytes = 16000 * 2 / 50;
+}  // namespace
+
+const pa_sample_spec& capture_sample_spec() {
+  static const pa_sample_spec spec{PA_SAMPLE_S16LE, 16000, 1};
+  return spec;
+}
+
+std::string suspended_text() { return os_error_text("Device suspended", kCodeDeviceInvalidated); }
+
+Result<std::unique_ptr<PulseRecord>> PulseRecord::connect(PulseContext& pulse, const std::string& source,
+                                                          std::optional<std::uint32_t> sink_input,
+                                                          PulseWakeup& wakeup) {
+  std::unique_ptr<PulseRecord> record(new PulseRecord(pulse, wakeup));
+  pa_channel_map mono;
+  pa_channel_map_init_mono(&mono);
+  record->stream_.reset(pa_stream_new(pulse.context(), "Mirel capture", &capture_sample_spec(), &mono));
+  if (!record->stream_) return fail(pulse.error_text());
+  pa_stream* stream = record->stream_.get();
+  pa_stream_set_state_callback(stream, &PulseRecord::on_state, record.get());
+  pa_stream_set_read_callback(stream, &PulseRecord::on_read, record.get());
+  pa_stream_set_suspended_callback(stream, &PulseRecord::on_suspended, record.get());
+  if (sink_input && pa_stream_set_monitor_stream(stream, *sink_input) < 0) return fail(pulse.error_text());
+
+  pa_buffer_attr attr;
+  std::memset(&attr, 0xFF, sizeof attr);  // server defaults for what does not apply to recording
+  attr.fragsize = kFragmentBytes;
+  const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE);
+  if (pa_stream_connect_record(stream, source.empty() ? nullptr : source.c_str(), &attr, flags) < 0)
+    return fail(pulse.error_text());
+  for (;;) {
+    const auto state = pa_stream_get_state(stream);
+    if (state == PA_STREAM_READY) break;
+    if (!PA_STREAM_IS_GOOD(state)) return fail(pulse.error_text());
+    pulse.wait();
+  }
+  if (pa_stream_is_suspended(stream) == 1) return fail(suspended_text());
+  return record;
+}
+
+PulseRecord::~PulseRecord() {
+  if (stream_) pa_stream_set_suspended_callback(stream_.get(), nullptr, nullptr);
+}
+
+void PulseRecord::on_state(pa_stream*, void* self) {
+  auto* record = static_cast<PulseRecord*>(self);
+  record->pulse_.signal();
+  record->wakeup_.notify();
+}
+
+void PulseRecord::on_read(pa_stream*, std::size_t, void* self) { static_cast<PulseRecord*>(self)->wakeup_.notify(); }
+
+void PulseRecord::on_suspended(pa_stream*, void* self) { static_cast<PulseRecord*>(self)->wakeup_.notify(); }
+
+std::optional<std::string> PulseRecord::failure() const {
+  if (pa_stream_get_state(stream_.get()) != PA_STREAM_READY) return pulse_.error_text();
+  // A suspended device delivers nothing; report it instead of going silent.
+  if (pa_stream_is_suspended(stream_.get()) == 1) return suspended_text();
+  return std::nullopt;
+}
+
+Result<std::size_t> PulseRecord::drain(std::vector<std::int16_t>& out) {
+  if (auto failed = failure()) return fail(*failed);
+  std::size_t packets = 0;
+  while (pa_stream_readable_size(stream_.get()) > 0) {
+    const void* data = nullptr;
+    std::size_t bytes = 0;
+    if (pa_stream_peek(stream_.get(), &data, &bytes) < 0) return fail(pulse_.error_text());
+    if (bytes == 0) break;
+    const std::size_t samples = bytes / sizeof(std::int16_t);
+    if (data) {
+      const auto old = out.size();
+      out.resize(old + samples);
+      std::memcpy(out.data() + old, data, samples * sizeof(std::int16_t));
+    } else {
+      out.insert(out.end(), samples, 0);  // a hole in the stream: silence of that length
+    }
+    pa_stream_drop(stream_.get());
+    ++packets;
+  }
+  return packets;
+}
+
+}  // namespace mirel::platform::linux_impl

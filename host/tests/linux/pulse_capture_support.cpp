@@ -1,0 +1,230 @@
+#include "pulse_capture_support.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <thread>
+
+#include "platform/linux/pulse_capture.h"
+#include "platform/linux/pulse_context.h"
+
+extern char** environ;
+
+namespace mirel::test {
+
+using platform::AudioDirection;
+using platform::AudioEndpoint;
+using platform::linux_impl::PulseContext;
+
+namespace {
+
+// Endpoints read straight from the server: sources without monitors, and sinks.
+class ServerEndpoints final : public platform::AudioEndpoints {
+ public:
+  Result<std::vector<AudioEndpoint>> list(AudioDirection direction) override {
+    auto pulse = PulseContext::connect("Mirel test");
+    if (!pulse) return fail(pulse.error());
+    struct Collect {
+      PulseContext* pulse;
+      std::vector<AudioEndpoint> out;
+    } collect{pulse->get(), {}};
+    PulseContext::Lock lock(**pulse);
+    pa_operation* op;
+    if (direction == AudioDirection::Input) {
+      op = pa_context_get_source_info_list((*pulse)->context(),
+                                           [](pa_context*, const pa_source_info* info, int eol, void* data) {
+                                             auto* c = static_cast<Collect*>(data);
+                                             if (eol) return c->pulse->signal();
+                                             if (info->monitor_of_sink == PA_INVALID_INDEX)
+                                               c->out.push_back({info->name, info->description});
+                                           },
+                                           &collect);
+    } else {
+      op = pa_context_get_sink_info_list((*pulse)->context(),
+                                         [](pa_context*, const pa_sink_info* info, int eol, void* data) {
+                                           auto* c = static_cast<Collect*>(data);
+                                           if (eol) return c->pulse->signal();
+                                           c->out.push_back({info->name, info->description});
+                                         },
+                                         &collect);
+    }
+    if (auto done = (*pulse)->wait_for(op); !done) return fail(done.error());
+    return collect.out;
+  }
+
+  Result<std::string> default_id(AudioDirection direction, platform::AudioRole) override {
+    auto pulse = PulseContext::connect("Mirel test");
+    if (!pulse) return fail(pulse.error());
+    struct Collect {
+      PulseContext* pulse;
+      AudioDirection direction;
+      std::string id;
+    } collect{pulse->get(), direction, {}};
+    PulseContext::Lock lock(**pulse);
+    auto* op = pa_context_get_server_info((*pulse)->context(),
+                                          [](pa_context*, const pa_server_info* info, void* data) {
+                                            auto* c = static_cast<Collect*>(data);
+                                            const char* name = c->direction == AudioDirection::Input
+                                                                   ? info->default_source_name
+                                                                   : info->default_sink_name;
+                                            if (name) c->id = name;
+                                            c->pulse->signal();
+                                          },
+                                          &collect);
+    if (auto done = (*pulse)->wait_for(op); !done) return fail(done.error());
+    if (collect.id.empty()) return fail("No such entity (0x80070490)");
+    return collect.id;
+  }
+};
+
+pid_t spawn(const std::vector<std::string>& args, bool quiet = false) {
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (quiet) posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return failed ? -1 : pid;
+}
+
+std::string run_output(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    pclose(pipe);
+  }
+  return out;
+}
+
+}  // namespace
+
+audio::EventSink EventLog::sink() {
+  // Channel threads may send a little after the stop; the list outlives them.
+  return audio::EventSink([shared = shared_](const Json& event) {
+    std::lock_guard lock(shared->mutex);
+    shared->events.push_back(event);
+  });
+}
+
+std::vector<Json> EventLog::events() const {
+  std::lock_guard lock(shared_->mutex);
+  return shared_->events;
+}
+
+std::vector<Json> EventLog::statuses(int channel) const {
+  std::vector<Json> out;
+  for (const auto& e : events())
+    if (e["kind"] == "status" && e["channel"] == channel) out.push_back(e);
+  return out;
+}
+
+std::vector<Json> EventLog::frames(int channel) const {
+  std::vector<Json> out;
+  for (const auto& e : events())
+    if (e["kind"] == "frame" && e["channel"] == channel) out.push_back(e);
+  return out;
+}
+
+bool EventLog::wait_until(const std::function<bool(const EventLog&)>& ready, std::chrono::milliseconds limit) const {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    if (ready(*this)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return ready(*this);
+}
+
+std::shared_ptr<audio::CaptureBackend> pulse_backend() {
+  auto backend = std::make_shared<audio::CaptureBackend>();
+  backend->endpoints = std::make_shared<ServerEndpoints>();
+  backend->streams = std::make_shared<platform::linux_impl::PulseCaptureStreams>();
+  backend->clock = std::shared_ptr<platform::Clock>(&platform::steady_clock(), [](platform::Clock*) {});
+  return backend;
+}
+
+Player::Player(const std::string& sink, double hertz, double amplitude, int seconds) {
+  char name[] = "/tmp/mirel-tone-XXXXXX";
+  const int fd = mkstemp(name);
+  if (fd >= 0) close(fd);
+  file_ = name;
+  std::ofstream out(file_, std::ios::binary);
+  const int samples = 16000 * seconds;
+  for (int i = 0; i < samples; ++i) {
+    const auto s = static_cast<std::int16_t>(std::lround(amplitude * std::sin(2 * M_PI * hertz * i / 16000.0)));
+    out.write(reinterpret_cast<const char*>(&s), sizeof s);
+  }
+  out.close();
+  pid_ = spawn(
+      {"pacat", "--playback", "--device=" + sink, "--raw", "--format=s16le", "--rate=16000", "--channels=1", file_});
+}
+
+Player::~Player() {
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  std::remove(file_.c_str());
+}
+
+bool pactl(const std::vector<std::string>& args) {
+  std::vector<std::string> argv{"pactl"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  const pid_t pid = spawn(argv, true);
+  if (pid < 0) return false;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+int sink_module(const std::string& sink) {
+  // "<index>\tmodule-null-sink\tsink_name=<sink> …"
+  const std::string listing = run_output("pactl list short modules");
+  std::size_t at = 0;
+  while (at < listing.size()) {
+    const auto end = listing.find('\n', at);
+    const std::string line = listing.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    if (line.find("module-null-sink") != std::string::npos && line.find("sink_name=" + sink + " ") != std::string::npos)
+      return std::stoi(line);
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  return -1;
+}
+
+SinkUnloader::SinkUnloader(std::string sink, std::string description)
+    : sink_(std::move(sink)), description_(std::move(description)) {
+  const int module = sink_module(sink_);
+  unloaded_ = module >= 0 && pactl({"unload-module", std::to_string(module)});
+}
+
+void SinkUnloader::reload() {
+  if (!unloaded_) return;
+  unloaded_ = !pactl(
+      {"load-module", "module-null-sink", "sink_name=" + sink_, "sink_properties=device.description=" + description_});
+}
+
+SinkUnloader::~SinkUnloader() {
+  reload();
+  pactl({"set-default-sink", "speakers"});
+}
+
+float median_rms(const std::vector<Json>& frames) {
+  std::vector<float> levels;
+  for (const auto& f : frames) levels.push_back(f["rms"].get<float>());
+  if (levels.empty()) return 0;
+  std::nth_element(levels.begin(), levels.begin() + static_cast<std::ptrdiff_t>(levels.size() / 2), levels.end());
+  return levels[levels.size() / 2];
+}
+
+}  // namespace mirel::test

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "audio/capture_session.h"
+#include "pulse_capture_support.h"
+
+namespace mirel::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr float kMicAmplitude = 8000, kSpeakerAmplitude = 16000;
+float sine_rms(float amplitude) { return amplitude / std::sqrt(2.0f) / 32768.0f; }
+
+struct Capture {
+  EventLog log;
+  std::optional<audio::StopSender> stop;
+  audio::CaptureStartResult result;
+  std::shared_ptr<std::promise<void>> finished = std::make_shared<std::promise<void>>();
+  bool running = false;
+
+  Result<void> start(audio::CaptureRequest request) {
+    auto started = audio::start_capture_work(pulse_backend(), std::move(request), log.sink(),
+                                             [done = finished] { done->set_value(); });
+    if (!started) return fail(started.error());
+    result = started->result;
+    stop.emplace(std::move(started->stop));
+    running = true;
+    return {};
+  }
+  // Stops and waits until every capture thread has ended (they release their streams).
+  void end() {
+    stop.reset();
+    if (running) finished->get_future().wait();
+    running = false;
+  }
+  ~Capture() { end(); }
+  std::string status_text(int channel, std::size_t index) const {
+    auto statuses = log.statuses(channel);
+    if (index >= statuses.size()) return "(none)";
+    return statuses[index]["state"].get<std::string>() + " " + statuses[index]["device"].get<std::string>();
+  }
+  bool has_status(int channel, const std::string& text) const {
+    for (std::size_t i = 0; i < log.statuses(channel).size(); ++i)
+      if (status_text(channel, i) == text) return true;
+    return false;
+  }
+};
+
+TEST(PulseCaptureTest, MicrophoneAndSpeakerLoopbackDeliverTheirOwnSignalsAsFiftyMillisecondFrames) {
+  Player mic_tone("mic_feed", 440, kMicAmplitude, 30);
+  Player speaker_tone("speakers", 1000, kSpeakerAmplitude, 30);
+  Capture capture;
+  audio::CaptureRequest request;
+  request.system_audio = true;
+  ASSERT_TRUE(capture.start(request));
+  EXPECT_TRUE(capture.result.mic);
+  EXPECT_TRUE(capture.result.system);
+  EXPECT_EQ(capture.status_text(0, 0), "active Virtual Microphone");
+  EXPECT_EQ(capture.status_text(1, 0), "active Speakers");
+
+  // Null devices take a moment to deliver; then count over ten seconds.
+  ASSERT_TRUE(capture.log.wait_until([](const EventLog& l) { return l.frames(0).size() > 10; }, 5s));
+  const auto mic_before = capture.log.frames(0).size(), system_before = capture.log.frames(1).size();
+  std::this_thread::sleep_for(10s);
+  const auto mic_frames = capture.log.frames(0), system_frames = capture.log.frames(1);
+  capture.end();
+
+  EXPECT_NEAR(static_cast<double>(mic_frames.size() - mic_before), 200, 2);
+  EXPECT_NEAR(static_cast<double>(system_frames.size() - system_before), 200, 2);
+  for (const auto& frame : mic_frames) ASSERT_EQ(frame["pcm"].get<std::string>().size(), 2136u);
+  for (const auto& frame : system_frames) ASSERT_EQ(frame["pcm"].get<std::string>().size(), 2136u);
+  const std::vector<Json> mic_steady(mic_frames.begin() + static_cast<long>(mic_before), mic_frames.end());
+  const std::vector<Json> system_steady(system_frames.begin() + static_cast<long>(system_before), system_frames.end());
+  EXPECT_NEAR(median_rms(mic_steady), sine_rms(kMicAmplitude), 0.02 * sine_rms(kMicAmplitude));
+  EXPECT_NEAR(median_rms(system_steady), sine_rms(kSpeakerAmplitude), 0.02 * sine_rms(kSpeakerAmplitude));
+}
+
+TEST(PulseCaptureTest, DefaultLoopbackSwitchesToTheNewDefaultWhenItsSinkIsUnloaded) {
+  Capture capture;
+  audio::CaptureRequest request;
+  request.mic_device_id = "nosuch-mic";  // falls back to the default microphone
+  request.system_audio = true;
+  ASSERT_TRUE(capture.start(request));
+  EXPECT_EQ(capture.status_text(0, 0), "fallback Virtual Microphone");
+  ASSERT_TRUE(capture.log.wait_until([](const EventLog& l) { return l.frames(1).size() > 5; }, 5s));
+
+  SinkUnloader unload("speakers", "Speakers");
+  ASSERT_TRUE(pactl({"set-default-sink", "headset"}));
+  ASSERT_TRUE(capture.log.wait_until([](const EventLog& l) { return l.statuses(1).size() >= 3; }, 5s));
+  EXPECT_EQ(capture.status_text(1, 1), "lost Speakers");
+  EXPECT_EQ(capture.status_text(1, 2), "switched Headset");
+  const auto before = capture.log.frames(1).size();
+  EXPECT_TRUE(capture.log.wait_until([&](const EventLog& l) { return l.frames(1).size() > before + 5; }, 5s))
+      << "frames resume on the new device";
+}
+
+TEST(PulseCaptureTest, ChosenSinkFallsBackWhileUnloadedAndSwitchesBackWhenLoadedAgain) {
+  Capture capture;
+  audio::CaptureRequest request;
+  request.system_audio = true;
+  request.system_device = "speakers";
+  ASSERT_TRUE(pactl({"set-default-sink", "headset"}));
+  ASSERT_TRUE(capture.start(request));
+  EXPECT_EQ(capture.status_text(1, 0), "active Speakers");
+
+  SinkUnloader unload("speakers", "Speakers");
+  ASSERT_TRUE(capture.log.wait_until([](const EventLog& l) { return l.statuses(1).size() >= 3; }, 5s));
+  EXPECT_EQ(capture.status_text(1, 1), "lost Speakers");
+  EXPECT_EQ(capture.status_text(1, 2), "fallback Headset");
+
+  unload.reload();
+  ASSERT_TRUE(capture.log.wait_until([](const EventLog& l) { return l.statuses(1).size() >= 4; }, 3s));
+  EXPECT_EQ(capture.status_text(1, 3), "switched Speakers");
+}
+
+TEST(PulseCaptureTest, DefaultSinkChangeSwitchesAndAMissingChosenSinkStartsAsFallback) {
+  Capture by_default;
+  audio::CaptureRequest request;
+  request.system_audio = true;
+  ASSERT_TRUE(by_default.start(request));
+  EXPECT_EQ(by_default.status_text(1, 0), "active Speakers");
+  SinkUnloader restore_default("none", "");  // only puts the default sink back afterwards
+  ASSERT_TRUE(pactl({"set-default-sink", "headset"}));
+  ASSERT_TRUE(by_default.log.wait_until([](const EventLog& l) { return l.statuses(1).size() >= 2; }, 3s));
+  EXPECT_EQ(by_default.status_text(1, 1), "switched Headset");
+  by_default.end();
+
+  Capture missing;
+  request.system_device = "no_such_sink";
+  ASSERT_TRUE(missing.start(request));
+  EXPECT_EQ(missing.status_text(1, 0), "fallback Headset");
+}
+
+TEST(PulseCaptureTest, SuspendedMicrophoneIsReportedLostAndRestoredOnResume) {
+  Player mic_tone("mic_feed", 440, kMicAmplitude, 30);
+  Capture capture;
+  ASSERT_TRUE(capture.start({}));
+  ASSERT_TRUE(capture.log.wait_until([](const EventLog& l) { return l.frames(0).size() > 5; }, 5s));
+  ASSERT_TRUE(pactl({"suspend-source", "mic", "1"}));
+  const bool lost = capture.log.wait_until([](const EventLog& l) { return l.statuses(0).size() >= 2; }, 3s);
+  ASSERT_TRUE(pactl({"suspend-source", "mic", "0"}));
+  ASSERT_TRUE(lost) << "a suspended source must not leave the channel silent without a status";
+  EXPECT_EQ(capture.status_text(0, 1), "lost Virtual Microphone");
+  ASSERT_TRUE(capture.log.wait_until(
+      [&](const EventLog&) { return capture.has_status(0, "restored Virtual Microphone"); }, 5s));
+  const auto before = capture.log.frames(0).size();
+  EXPECT_TRUE(capture.log.wait_until([&](const EventLog& l) { return l.frames(0).size() > before + 5; }, 5s));
+}
+
+TEST(PulseCaptureTest, StartFailsWithTheMicrophoneTextWhenNoChannelCanStart) {
+  Capture capture;
+  audio::CaptureRequest request;  // no system audio; the chosen microphone's stream is refused
+  request.mic_device_id = "mic";
+  ASSERT_TRUE(pactl({"suspend-source", "mic", "1"}));
+  auto started = capture.start(request);
+  ASSERT_TRUE(pactl({"suspend-source", "mic", "0"}));
+  ASSERT_FALSE(started);
+  EXPECT_EQ(started.error(), "Microphone unavailable: Device suspended (0x88890004)");
+}
+
+}  // namespace
+}  // namespace mirel::test
