@@ -1,0 +1,173 @@
+// Drives the real `mirel` executable for integration tests: launches it directly or through
+// WebKitWebDriver (`mirel --automation`), runs script in its page and calls host commands over the
+// real bridge. Runs inside scripts/desktop-env (a private X display, D-Bus, keyring and audio).
+import { execFile, spawn } from "node:child_process";
+import { once } from "node:events";
+import { mkdtempSync, rmSync } from "node:fs";
+import { createServer } from "node:net";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { promisify } from "node:util";
+
+const run = promisify(execFile);
+export const mirelBinary = resolve(
+  process.env.MIREL_BINARY ?? new URL("../../../build/mirel", import.meta.url).pathname,
+);
+
+export const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+/** Polls `probe` until it returns a truthy value or `timeoutMs` passes. */
+export async function waitFor(probe, { timeoutMs = 15000, intervalMs = 100, what = "condition" } = {}) {
+  const deadline = Date.now() + timeoutMs;
+  let last;
+  while (Date.now() < deadline) {
+    try {
+      last = await probe();
+      if (Array.isArray(last) ? last.length > 0 : last) return last;
+    } catch (error) {
+      last = error;
+    }
+    await sleep(intervalMs);
+  }
+  throw new Error(`timed out waiting for ${what} (last: ${last})`);
+}
+
+/** A fresh set of XDG folders: a first run of the app. */
+export function freshProfile() {
+  const root = mkdtempSync(join(tmpdir(), "mirel-profile-"));
+  const env = {
+    ...process.env,
+    XDG_CONFIG_HOME: join(root, "config"),
+    XDG_DATA_HOME: join(root, "data"),
+    XDG_CACHE_HOME: join(root, "cache"),
+  };
+  return { root, env, dispose: () => rmSync(root, { recursive: true, force: true }) };
+}
+
+export async function freePort() {
+  const server = createServer();
+  server.listen(0, "127.0.0.1");
+  await once(server, "listening");
+  const { port } = server.address();
+  server.close();
+  return port;
+}
+
+/** Starts `mirel` directly (no automation). */
+export function launchApp(env, args = []) {
+  const child = spawn(mirelBinary, args, { env, stdio: ["ignore", "pipe", "pipe"] });
+  let output = "";
+  child.stdout.on("data", (d) => (output += d));
+  child.stderr.on("data", (d) => (output += d));
+  const exited = once(child, "exit").then(([code, signal]) => ({ code, signal }));
+  return { child, exited, output: () => output };
+}
+
+/** The visible top-level X windows titled "Mirel", as ids. */
+export async function visiblePanels() {
+  try {
+    const { stdout } = await run("xdotool", ["search", "--onlyvisible", "--name", "^Mirel$"]);
+    return stdout.split("\n").filter(Boolean);
+  } catch {
+    return []; // xdotool exits 1 when nothing matches
+  }
+}
+
+export async function windowGeometry(id) {
+  const { stdout } = await run("xwininfo", ["-id", id]);
+  const field = (name) => Number(new RegExp(`${name}:\\s+(-?\\d+)`).exec(stdout)?.[1]);
+  return {
+    x: field("Absolute upper-left X"),
+    y: field("Absolute upper-left Y"),
+    width: field("Width"),
+    height: field("Height"),
+  };
+}
+
+export async function mirelPids() {
+  try {
+    const { stdout } = await run("pgrep", ["-x", "mirel"]);
+    return stdout.split("\n").filter(Boolean).map(Number);
+  } catch {
+    return [];
+  }
+}
+
+/** A WebKitWebDriver server; `session()` launches `mirel --automation` under it. */
+export class WebDriver {
+  static async start(env) {
+    const port = await freePort();
+    const process_ = spawn("WebKitWebDriver", [`--port=${port}`], { env, stdio: "ignore" });
+    const driver = new WebDriver(port, process_);
+    await waitFor(async () => (await driver.request("GET", "/status")).value?.ready, { what: "WebKitWebDriver" });
+    return driver;
+  }
+
+  constructor(port, child) {
+    this.base = `http://127.0.0.1:${port}`;
+    this.child = child;
+  }
+
+  async request(method, path, body) {
+    const response = await fetch(this.base + path, {
+      method,
+      headers: body ? { "content-type": "application/json" } : {},
+      body: body ? JSON.stringify(body) : undefined,
+    });
+    return response.json();
+  }
+
+  async session() {
+    const reply = await this.request("POST", "/session", {
+      capabilities: {
+        alwaysMatch: { "webkitgtk:browserOptions": { binary: mirelBinary, args: ["--automation"] } },
+      },
+    });
+    if (!reply.value?.sessionId) throw new Error(`no WebDriver session: ${JSON.stringify(reply)}`);
+    return new MirelPage(this, reply.value.sessionId);
+  }
+
+  async stop() {
+    this.child.kill("SIGTERM");
+    await once(this.child, "exit").catch(() => {});
+  }
+}
+
+/** The `main` panel's page in a WebDriver session. */
+export class MirelPage {
+  constructor(driver, id) {
+    this.driver = driver;
+    this.id = id;
+  }
+
+  async execute(script, args = []) {
+    const reply = await this.driver.request("POST", `/session/${this.id}/execute/sync`, { script, args });
+    if (reply.value?.error) throw new Error(`${reply.value.error}: ${reply.value.message}`);
+    return reply.value;
+  }
+
+  /** Runs `body` (an async function's source taking `args`) and returns what it resolves to. */
+  async evaluate(body, args = []) {
+    const script = `const done = arguments[arguments.length - 1];
+      Promise.resolve((${body})(...Array.from(arguments).slice(0, -1))).then(
+        (value) => done({ settled: true, value }), (error) => done({ settled: true, error: String(error) }));`;
+    const reply = await this.driver.request("POST", `/session/${this.id}/execute/async`, { script, args });
+    if (!reply.value?.settled) throw new Error(`WebDriver: ${JSON.stringify(reply.value)}`);
+    const { value, error } = reply.value;
+    return error === undefined ? { value } : { error };
+  }
+
+  /** Calls a host command over the real bridge: `{ ok }` or `{ err }` exactly as the host replied. */
+  async invoke(cmd, args = {}) {
+    const { value, error } = await this.evaluate(
+      `async (message) => JSON.parse(await window.__MIREL_IPC__.post(message))`,
+      [JSON.stringify({ cmd, args })],
+    );
+    if (error) throw new Error(error);
+    return value;
+  }
+
+  async close() {
+    await this.driver.request("DELETE", `/session/${this.id}`).catch(() => {});
+  }
+}
