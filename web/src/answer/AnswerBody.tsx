@@ -6,6 +6,7 @@ import type { CopyText } from "./clipboard";
 import { CodeView } from "./code/CodeView";
 import type { WalkthroughLoader } from "./code/useWalkthrough";
 import { paragraphs } from "./keyPoints/derive";
+import type { KeyPointMemory } from "./keyPoints/keyPointMemory";
 import { KeyPoints } from "./keyPoints/KeyPoints";
 import { RichText } from "./RichText";
 import { BulletList, DiffView, Section, SourcesList } from "./AnswerSections";
@@ -19,6 +20,7 @@ interface AnswerBodyProps {
   loadWalkthrough?: WalkthroughLoader;
   turns: readonly TurnLike[];
   store: SettingsStore;
+  keyPointMemory: KeyPointMemory;
   copy: CopyText;
   exampleOpen: boolean;
   onToggleExample: () => void;
@@ -111,7 +113,14 @@ export function AnswerBody(props: AnswerBodyProps) {
         </Section>
       )}
 
-      {keyPointsOffered && <KeyPoints answer={answer} turns={props.turns} store={props.store} />}
+      {keyPointsOffered && (
+        <KeyPoints
+          answer={answer}
+          turns={props.turns}
+          store={props.store}
+          memory={props.keyPointMemory}
+        />
+      )}
 
       {content.talking_points.length > 0 && (
         <ul className="answer-list answer-talking-points">

@@ -229,3 +229,43 @@ describe("partial content", () => {
     expect(screen.queryByRole("tab")).not.toBeInTheDocument();
   });
 });
+
+describe("key points while browsing", () => {
+  it("keep the user's hand marks when they come back to an answer", async () => {
+    const first = answerRecord({ answer: BEHAVIORAL_ANSWER });
+    const other = answerRecord({ answer_id: "a2", answer: { direct_answer: "Other.\n\nAnswer." } });
+    const { update } = setup(first);
+    await userEvent.click(screen.getByRole("button", { name: /payments migration/ }));
+    expect(screen.getByRole("button", { name: /payments migration/ })).toHaveAttribute(
+      "aria-pressed",
+      "true",
+    );
+    update({ answer: other });
+    expect(screen.getByRole("button", { name: "Other" })).toHaveAttribute("aria-pressed", "false");
+    update({ answer: first });
+    expect(screen.getByRole("button", { name: /payments migration/ })).toHaveAttribute(
+      "aria-pressed",
+      "true",
+    );
+  });
+});
+
+describe("spoken walkthrough on the card", () => {
+  it("is requested once per answer, even when its code view comes back", async () => {
+    const coding = answerRecord({
+      answer: { direct_answer: "Use a map.", code: { content: "x = 1", language: "py" } },
+    });
+    const other = answerRecord({ answer_id: "a2", answer: { direct_answer: "Other." } });
+    const loadWalkthrough = vi.fn(() =>
+      Promise.resolve({ intuition: "i", commentary: ["a", "b", "c"], complexity_defense: "d" }),
+    );
+    const { update } = setup(coding, { loadWalkthrough });
+    await userEvent.click(screen.getByRole("tab", { name: "30s Spoken Walkthrough" }));
+    expect(await screen.findByText("Before typing")).toBeInTheDocument();
+    update({ answer: other });
+    update({ answer: coding });
+    await userEvent.click(screen.getByRole("tab", { name: "30s Spoken Walkthrough" }));
+    expect(await screen.findByText("Before typing")).toBeInTheDocument();
+    expect(loadWalkthrough).toHaveBeenCalledTimes(1);
+  });
+});

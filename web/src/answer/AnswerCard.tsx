@@ -7,6 +7,7 @@ import { AnswerBody } from "./AnswerBody";
 import { AnswerHeader, type ResizeActions } from "./AnswerHeader";
 import { copyText as defaultCopy, type CopyText } from "./clipboard";
 import type { WalkthroughLoader } from "./code/useWalkthrough";
+import { KeyPointMemory } from "./keyPoints/keyPointMemory";
 import { NO_ANSWER_AUTO, NO_ANSWER_MANUAL } from "./labels";
 import { useRatings, type RateAnswer } from "./rating/useRatings";
 import { chunkText } from "./readAloud/chunks";
@@ -69,6 +70,23 @@ export function AnswerCard(props: AnswerCardProps) {
   );
   const { ratings, rate: rateAnswer } = useRatings(props.rateAnswer);
   const [copied, flashCopy] = useFlash();
+  const [keyPointMemory] = useState(() => new KeyPointMemory());
+  const [walkthroughs] = useState(() => new Map<string, Promise<unknown>>());
+  const { loadWalkthrough } = props;
+  // One request per answer for the life of the card, even when its code view is shown again.
+  const loadWalkthroughOnce = useMemo<WalkthroughLoader | undefined>(
+    () =>
+      loadWalkthrough &&
+      ((id) => {
+        const known = walkthroughs.get(id);
+        if (known) return known;
+        const loading = loadWalkthrough(id);
+        walkthroughs.set(id, loading);
+        loading.catch(() => walkthroughs.delete(id));
+        return loading;
+      }),
+    [loadWalkthrough, walkthroughs],
+  );
   const [exampleFor, setExampleFor] = useState<string | null>(null);
   const [announcement, setAnnouncement] = useState("");
   const [seen, setSeen] = useState<{ id: string; status: string } | null>(null);
@@ -175,9 +193,10 @@ export function AnswerCard(props: AnswerCardProps) {
         answer={answer}
         onRetry={props.onRetry}
         onCodingLanguage={props.onCodingLanguage}
-        loadWalkthrough={props.loadWalkthrough}
+        loadWalkthrough={loadWalkthroughOnce}
         turns={props.turns}
         store={store}
+        keyPointMemory={keyPointMemory}
         copy={copy}
         exampleOpen={exampleFor === answer.answer_id}
         onToggleExample={() =>

@@ -4,6 +4,7 @@ import { afterEach, describe, expect, it } from "vitest";
 import { LocalSettingsStore } from "../../bridge";
 import type { TurnRecord } from "../../live/liveState";
 import { answerRecord, BEHAVIORAL_ANSWER, turn } from "../testing/fixtures";
+import { KeyPointMemory } from "./keyPointMemory";
 import { ADAPTIVE_NEXT_KEY, KeyPoints } from "./KeyPoints";
 
 afterEach(cleanup);
@@ -13,11 +14,14 @@ const question = turn("interviewer", "Tell me about a project you led.", 0, 2000
 const point = (name: RegExp) => screen.getByRole("button", { name });
 
 function renderPoints(turns: TurnRecord[], store = new LocalSettingsStore(() => undefined)) {
-  const view = render(<KeyPoints answer={answer} turns={turns} store={store} />);
+  const memory = new KeyPointMemory();
+  const view = render(<KeyPoints answer={answer} turns={turns} store={store} memory={memory} />);
   return {
     store,
     say: (...more: TurnRecord[]) =>
-      view.rerender(<KeyPoints answer={answer} turns={[...turns, ...more]} store={store} />),
+      view.rerender(
+        <KeyPoints answer={answer} turns={[...turns, ...more]} store={store} memory={memory} />,
+      ),
   };
 }
 
@@ -79,7 +83,12 @@ describe("key points", () => {
       answer: { direct_answer: "One paragraph only. Two sentences." },
     });
     const { container } = render(
-      <KeyPoints answer={single} turns={[]} store={new LocalSettingsStore(() => undefined)} />,
+      <KeyPoints
+        answer={single}
+        turns={[]}
+        store={new LocalSettingsStore(() => undefined)}
+        memory={new KeyPointMemory()}
+      />,
     );
     expect(container).toBeEmptyDOMElement();
   });

@@ -4,6 +4,7 @@ import type { SettingsStore } from "../../bridge";
 import type { AnswerRecord } from "../../live/liveState";
 import { RichText } from "../RichText";
 import type { TurnLike } from "../turns";
+import type { KeyPointMemory } from "./keyPointMemory";
 import { useKeyPoints } from "./useKeyPoints";
 
 export const ADAPTIVE_NEXT_KEY = "mirel.adaptiveNext";
@@ -13,10 +14,11 @@ interface KeyPointsProps {
   answer: AnswerRecord;
   turns: readonly TurnLike[];
   store: SettingsStore;
+  memory: KeyPointMemory;
 }
 
-export function KeyPoints({ answer, turns, store }: KeyPointsProps) {
-  const { points, covered, next, toggle } = useKeyPoints(answer, turns);
+export function KeyPoints({ answer, turns, store, memory }: KeyPointsProps) {
+  const { points, covered, next, toggle } = useKeyPoints(answer, turns, memory);
   const [shown, setShown] = useState(() => store.getItem(ADAPTIVE_NEXT_KEY) !== "off");
   if (points.length === 0) return null;
 

@@ -5,14 +5,7 @@ import type { AnswerRecord } from "../../live/liveState";
 import { spokenTextSince, type TurnLike } from "../turns";
 import { applyHandMarks, computeCoverage, nextPointIndex } from "./coverage";
 import { keyPointsFor } from "./derive";
-
-interface Tracking {
-  answerId: string;
-  sticky: ReadonlySet<number>;
-  marks: ReadonlyMap<number, boolean>;
-}
-
-const fresh = (answerId: string): Tracking => ({ answerId, sticky: new Set(), marks: new Map() });
+import type { KeyPointMemory } from "./keyPointMemory";
 
 export interface KeyPointsView {
   points: string[];
@@ -21,10 +14,13 @@ export interface KeyPointsView {
   toggle: (index: number) => void;
 }
 
-export function useKeyPoints(answer: AnswerRecord, turns: readonly TurnLike[]): KeyPointsView {
-  const [tracking, setTracking] = useState(() => fresh(answer.answer_id));
-  const current = tracking.answerId === answer.answer_id ? tracking : fresh(answer.answer_id);
-
+export function useKeyPoints(
+  answer: AnswerRecord,
+  turns: readonly TurnLike[],
+  memory: KeyPointMemory,
+): KeyPointsView {
+  const [, setMarksVersion] = useState(0);
+  const id = answer.answer_id;
   const complete = answer.status === "complete";
   const content = answer.answer;
   const points = useMemo(() => keyPointsFor(content, complete), [content, complete]);
@@ -32,33 +28,20 @@ export function useKeyPoints(answer: AnswerRecord, turns: readonly TurnLike[]): 
     () => spokenTextSince(turns, answer.spoken_from),
     [turns, answer.spoken_from],
   );
-  const computed = useMemo(
-    () =>
-      computeCoverage({
-        points,
-        directAnswer: content.direct_answer,
-        spokenText: spoken,
-        coveredBefore: current.sticky,
-      }),
-    [points, content.direct_answer, spoken, current.sticky],
-  );
 
-  // Remember what is covered now, so it stays covered whatever is said next.
-  const newlyCovered = computed.some((covered, index) => covered && !current.sticky.has(index));
-  if (newlyCovered || current !== tracking) {
-    const sticky = new Set(current.sticky);
-    computed.forEach((covered, index) => covered && sticky.add(index));
-    setTracking({ ...current, sticky });
-  }
+  // Cheap (a handful of points and sentences), so it runs on every render against the memory.
+  const computed = computeCoverage({
+    points,
+    directAnswer: content.direct_answer,
+    spokenText: spoken,
+    coveredBefore: memory.coveredBefore(id),
+  });
+  memory.remember(id, computed);
+  const covered = applyHandMarks(computed, memory.marks(id));
 
-  const covered = applyHandMarks(computed, current.marks);
   const toggle = (index: number) => {
-    const marked = !covered[index];
-    setTracking((state) => {
-      const marks = new Map(state.marks);
-      marks.set(index, marked);
-      return { ...state, marks };
-    });
+    memory.mark(id, index, !covered[index]);
+    setMarksVersion((version) => version + 1);
   };
   return { points, covered, next: nextPointIndex(covered), toggle };
 }
