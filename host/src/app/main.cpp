@@ -11,13 +11,17 @@
 #include <string>
 #include <thread>
 
+#include "app/account_commands.h"
 #include "app/app.h"
 #include "app/assets.h"
 #include "app/shell_commands.h"
 #include "app/window_events.h"
 #include "app/window_state.h"
+#include "platform/linux/getrandom_random.h"
 #include "platform/linux/gobject_ptr.h"
 #include "platform/linux/gtk_shell.h"
+#include "platform/linux/secret_credential_store.h"
+#include "platform/linux/sodium_sha256.h"
 
 namespace {
 
@@ -51,6 +55,9 @@ struct Runner {
   bool automation = false;
   bool started = false;
   bool failed = false;
+  platform::linux_impl::SecretCredentialStore credentials;
+  platform::linux_impl::GetrandomRandom random;
+  platform::linux_impl::SodiumSha256 sha256;
   std::unique_ptr<platform::linux_impl::GtkShell> shell;
   std::unique_ptr<app::App> app;
   std::thread reassertion;
@@ -78,6 +85,7 @@ struct Runner {
     shell = std::make_unique<platform::linux_impl::GtkShell>(application, std::move(pages), options);
     app = std::make_unique<app::App>(config, *shell, user_dir(g_get_user_config_dir(), id) / app::kWindowStateFileName);
     app::register_shell_commands(*app);
+    app::register_account_commands(*app, {credentials, random, sha256});
     shell->set_window_event_handler([this](const std::string& label, platform::WindowEvent event) {
       app::handle_window_event(*app, label, event);
     });
