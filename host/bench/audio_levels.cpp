@@ -1,0 +1,143 @@
+// The cost of one audio_levels call while the picker polls it every 200 ms (2 sinks, 6 playing
+// streams), against one run of `pactl list sink-inputs` measured in the same run.
+// Run inside scripts/desktop-env.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "audio/audio_levels.h"
+#include "platform/linux/proc_processes.h"
+#include "platform/linux/pulse_endpoints.h"
+#include "platform/linux/pulse_sessions.h"
+
+using namespace std::chrono;
+using namespace mirel;
+
+namespace {
+
+pid_t spawn(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (auto& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+std::string tone(int seconds) {
+  const std::string path = "/tmp/mirel-bench-tone-" + std::to_string(getpid()) + ".wav";
+  const std::uint32_t samples = 16000u * static_cast<std::uint32_t>(seconds);
+  std::ofstream out(path, std::ios::binary);
+  auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+  out.write("RIFF", 4);
+  u32(36 + samples * 2);
+  out.write("WAVEfmt ", 8);
+  u32(16), u16(1), u16(1), u32(16000), u32(32000), u16(2), u16(16);
+  out.write("data", 4);
+  u32(samples * 2);
+  for (std::uint32_t i = 0; i < samples; ++i)
+    u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(8000 * std::sin(i * 0.1)))));
+  return path;
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+double cpu_seconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+}  // namespace
+
+int main() {
+  const std::string file = tone(60);
+  std::vector<pid_t> players;
+  for (int i = 0; i < 6; ++i)
+    players.push_back(spawn({"paplay", i % 2 ? "--device=headset" : "--device=speakers", file}));
+
+  auto connection = std::make_shared<platform::linux_impl::PulseConnection>("Mirel benchmark");
+  platform::linux_impl::PulseEndpoints endpoints(connection);
+  platform::linux_impl::PulseSessions sessions(connection);
+  platform::linux_impl::ProcProcesses processes;
+
+  // Warm up as the picker does: the first calls start the meters.
+  std::size_t apps = 0;
+  for (int i = 0; i < 10 && apps < 6; ++i) {
+    auto levels = audio::read_audio_levels(endpoints, sessions, processes);
+    apps = levels ? levels->apps.size() : 0;
+    std::this_thread::sleep_for(200ms);
+  }
+
+  constexpr int kPolls = 40;
+  std::vector<double> calls;
+  const double cpu_before = cpu_seconds();
+  const auto wall_before = steady_clock::now();
+  bool ok = true;
+  for (int i = 0; i < kPolls; ++i) {
+    const auto start = steady_clock::now();
+    auto levels = audio::read_audio_levels(endpoints, sessions, processes);
+    calls.push_back(duration<double, std::micro>(steady_clock::now() - start).count());
+    ok = ok && levels.ok();
+    std::this_thread::sleep_for(200ms);
+  }
+  const double cpu_share =
+      (cpu_seconds() - cpu_before) / duration<double>(steady_clock::now() - wall_before).count() * 100;
+
+  std::vector<double> pactl_runs;
+  for (int i = 0; i < 20; ++i) {
+    const auto start = steady_clock::now();
+    const pid_t pid = spawn({"pactl", "list", "sink-inputs"});
+    waitpid(pid, nullptr, 0);
+    pactl_runs.push_back(duration<double, std::micro>(steady_clock::now() - start).count());
+  }
+
+  // The parts of one call, for where the time goes.
+  std::vector<double> snapshot_runs, peaks_runs;
+  for (int i = 0; i < 20; ++i) {
+    auto start = steady_clock::now();
+    (void)processes.snapshot();
+    snapshot_runs.push_back(duration<double, std::micro>(steady_clock::now() - start).count());
+    start = steady_clock::now();
+    (void)sessions.peaks();
+    peaks_runs.push_back(duration<double, std::micro>(steady_clock::now() - start).count());
+  }
+
+  for (pid_t pid : players) kill(pid, SIGTERM);
+  for (pid_t pid : players) waitpid(pid, nullptr, 0);
+  std::remove(file.c_str());
+
+  const double call = median(calls);
+  const double reference = median(pactl_runs);
+  std::printf("audio_levels: %zu apps seen, %d polls every 200 ms, all ok: %s\n", apps, kPolls, ok ? "yes" : "no");
+  std::printf("  one audio_levels call (median):        %8.0f us\n", call);
+  std::printf("    of which the process snapshot:       %8.0f us\n", median(snapshot_runs));
+  std::printf("    of which the PulseAudio peak read:   %8.0f us\n", median(peaks_runs));
+  std::printf("  one `pactl list sink-inputs` (median): %8.0f us\n", reference);
+  std::printf("  ratio call / pactl:                    %8.3f\n", call / reference);
+  std::printf("  CPU of this process while polling:     %8.2f %% of one core\n", cpu_share);
+  return ok ? 0 : 1;
+}
