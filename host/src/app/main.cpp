@@ -14,12 +14,17 @@
 #include "app/account_commands.h"
 #include "app/app.h"
 #include "app/assets.h"
+#include "app/audio_catalog_commands.h"
 #include "app/shell_commands.h"
 #include "app/window_events.h"
 #include "app/window_state.h"
 #include "platform/linux/getrandom_random.h"
+#include "platform/linux/gio_app_icons.h"
 #include "platform/linux/gobject_ptr.h"
 #include "platform/linux/gtk_shell.h"
+#include "platform/linux/proc_processes.h"
+#include "platform/linux/pulse_endpoints.h"
+#include "platform/linux/pulse_sessions.h"
 #include "platform/linux/secret_credential_store.h"
 #include "platform/linux/sodium_sha256.h"
 
@@ -49,6 +54,19 @@ std::optional<Result<app::AppConfig>> build_context() {
 }
 
 fs::path user_dir(const char* base, const std::string& identifier) { return fs::path(base) / identifier; }
+
+// The audio catalog on PulseAudio and /proc; icons in the desktop's theme (read here, on the main thread).
+app::AudioCatalogBackend linux_audio_catalog() {
+  auto pulse = std::make_shared<platform::linux_impl::PulseConnection>("Mirel");
+  gchar* theme_name = nullptr;
+  if (GtkSettings* settings = gtk_settings_get_default())
+    g_object_get(settings, "gtk-icon-theme-name", &theme_name, nullptr);
+  platform::linux_impl::GCharPtr theme(theme_name);
+  return {std::make_shared<platform::linux_impl::PulseEndpoints>(pulse),
+          std::make_shared<platform::linux_impl::PulseSessions>(pulse),
+          std::make_shared<platform::linux_impl::ProcProcesses>(),
+          std::make_shared<platform::linux_impl::GioAppIcons>(std::vector<std::string>{}, theme ? theme.get() : "")};
+}
 
 struct Runner {
   app::AppConfig config;
@@ -86,6 +104,7 @@ struct Runner {
     app = std::make_unique<app::App>(config, *shell, user_dir(g_get_user_config_dir(), id) / app::kWindowStateFileName);
     app::register_shell_commands(*app);
     app::register_account_commands(*app, {credentials, random, sha256});
+    app::register_audio_catalog_commands(*app, linux_audio_catalog());
     shell->set_window_event_handler([this](const std::string& label, platform::WindowEvent event) {
       app::handle_window_event(*app, label, event);
     });
