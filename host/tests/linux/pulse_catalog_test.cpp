@@ -220,6 +220,18 @@ TEST_F(PulseCatalog, PlayingAndCorkedAppsAreListedWithTheirLevels) {
   fs::remove(tone);
 }
 
+TEST_F(PulseCatalog, MetersStopOnceNobodyReadsThem) {
+  platform::linux_impl::PulseLevels levels(connection, 500ms);
+  auto read = levels.read();
+  ASSERT_TRUE(read.ok()) << read.error();
+  EXPECT_EQ(read->outputs.size(), 3u);
+  EXPECT_EQ(levels.running_meters(), 3u);
+  EXPECT_TRUE(eventually([&] { return levels.running_meters() == 0; }));
+  // Reading again brings them back.
+  ASSERT_TRUE(levels.read().ok());
+  EXPECT_EQ(levels.running_meters(), 3u);
+}
+
 // A private server that the test can stop, reached through its own socket.
 class PrivateServer {
  public:
