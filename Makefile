@@ -1,21 +1,59 @@
-# The two commands of the README are `make run` and `make test`.
-.PHONY: bootstrap build web service host run test test-host test-web test-service test-e2e bench clean
+# The README's two commands are `make run` and `make test`; both install what they need first.
+.PHONY: all bootstrap build web service host run test test-host test-web test-service test-e2e bench lint format clean
 
-JOBS ?= 2
+# The service address a build talks to by default. A release build sets the real one.
+MIREL_API_URL ?= http://127.0.0.1:8787
+MIREL_WEB_URL ?= $(MIREL_API_URL)
+BUILD_TYPE ?= RelWithDebInfo
+export MIREL_API_URL MIREL_WEB_URL
+
+WEB_SOURCES := $(shell find web/src web/public -type f 2>/dev/null) web/index.html web/overlay.html \
+	web/vite.config.ts web/package-lock.json $(wildcard web/build-settings.ts)
+SERVICE_SOURCES := $(shell find service/src -type f 2>/dev/null) web/src/live/protocol.ts \
+	service/package-lock.json service/tsconfig.json
+
+all: build
 
 bootstrap:
 	@scripts/bootstrap
 
-web: bootstrap
+build: bootstrap build/mirel service/dist/.built
+
+web/dist/index.html: $(WEB_SOURCES)
 	cd web && npm run --silent build
+	@touch $@
 
-service: bootstrap
+service/dist/.built: $(SERVICE_SOURCES)
 	cd service && npm run --silent build
+	@touch $@
 
-test-web: bootstrap
-	cd web && npm test
+build/build.ninja: host/CMakeLists.txt
+	cmake -S host -B build -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DMIREL_WERROR=ON -DMIREL_API_URL=$(MIREL_API_URL)
 
-test-service: bootstrap
-	cd service && npm test
+build/mirel: build/build.ninja web/dist/index.html FORCE
+	ninja -C build -j2
 
-test: test-web test-service
+FORCE:
+
+run: build
+	@scripts/run
+
+test: build
+	@scripts/test-all
+
+bench: build
+	scripts/desktop-env build/bench/mirel-bench-channel_delivery
+	cd web && npm run --silent bench
+
+lint: bootstrap
+	cd web && npx eslint . && npx prettier --check .
+	cd service && npx eslint . && npx prettier --check .
+	find host -name '*.cpp' -o -name '*.h' | xargs clang-format --dry-run --Werror
+
+format: bootstrap
+	cd web && npx prettier --write .
+	cd service && npx prettier --write .
+	find host -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build web/dist service/dist
