@@ -1,6 +1,6 @@
 #include "platform/linux/pulse_capture.h"
 
-#include "common/os_error.h"
+#include "platform/linux/pulse_capture_app.h"
 #include "platform/linux/pulse_capture_stream.h"
 
 namespace mirel::platform::linux_impl {
@@ -61,8 +61,8 @@ Result<std::unique_ptr<AudioStream>> PulseCaptureStreams::open_loopback(const st
   return PulseSourceStream::open(server_, output_id + ".monitor");
 }
 
-Result<std::unique_ptr<AudioStream>> PulseCaptureStreams::open_application(std::uint32_t) {
-  return fail("capture was refused: " + os_error_text("Not supported", 0x80004001));
+Result<std::unique_ptr<AudioStream>> PulseCaptureStreams::open_application(std::uint32_t pid) {
+  return open_pulse_app_stream(server_, pid);
 }
 
 }  // namespace mirel::platform::linux_impl

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/audio.h"
+
+namespace mirel::platform::linux_impl {
+
+// The audio of one process tree: a monitor record stream on each of its sink inputs, found again
+// as they come and go, summed with saturation. Error: os_error_text.
+Result<std::unique_ptr<AudioStream>> open_pulse_app_stream(const std::string& server, std::uint32_t pid);
+
+// Whether `pid` is `root` or one of its descendants (by /proc parent links).
+bool in_process_tree(std::uint32_t pid, std::uint32_t root);
+
+}  // namespace mirel::platform::linux_impl

@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <thread>
+
+#include "audio/audio_event.h"
+#include "platform/linux/pulse_capture.h"
+#include "platform/linux/pulse_capture_app.h"
+#include "pulse_capture_support.h"
+
+namespace mirel::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Reads `seconds` of audio from a stream, skipping the first half second (devices warm up).
+std::vector<std::int16_t> record(platform::AudioStream& stream, std::chrono::milliseconds length) {
+  std::vector<std::int16_t> samples;
+  const auto end = std::chrono::steady_clock::now() + length;
+  while (std::chrono::steady_clock::now() < end) {
+    auto read = stream.read(100ms, samples);
+    EXPECT_TRUE(read) << (read ? "" : read.error());
+    if (!read) break;
+  }
+  return samples;
+}
+
+TEST(PulseAppCaptureTest, HearsEverySinkInputOfTheTreeSummedAndNothingElse) {
+  platform::linux_impl::PulseCaptureStreams streams;
+  Player own_a("speakers", 440, 6000, 20);
+  Player own_b("headset", 700, 8000, 20);
+  std::this_thread::sleep_for(300ms);  // both sink inputs exist
+
+  auto tree = streams.open_application(static_cast<std::uint32_t>(getpid()));
+  ASSERT_TRUE(tree) << tree.error();
+  auto only_a = streams.open_application(static_cast<std::uint32_t>(own_a.pid()));
+  ASSERT_TRUE(only_a) << only_a.error();
+  record(**tree, 2s);  // null sinks take a moment to deliver
+  const auto mixed = record(**tree, 2s);
+  const auto single = record(**only_a, 2s);
+  ASSERT_GT(mixed.size(), 16000u);
+  ASSERT_GT(single.size(), 16000u);
+  const float expected_mix = std::sqrt(6000.0f * 6000.0f / 2 + 8000.0f * 8000.0f / 2) / 32768.0f;
+  const float expected_single = 6000.0f / std::sqrt(2.0f) / 32768.0f;
+  EXPECT_NEAR(audio::frame_rms(mixed), expected_mix, 0.03f * expected_mix);
+  EXPECT_NEAR(audio::frame_rms(single), expected_single, 0.03f * expected_single);
+}
+
+TEST(PulseAppCaptureTest, AnAppThatPlaysNothingOpensAndDeliversNoPackets) {
+  platform::linux_impl::PulseCaptureStreams streams;
+  auto silent = streams.open_application(1);  // init plays no audio
+  ASSERT_TRUE(silent) << silent.error();
+  std::vector<std::int16_t> samples;
+  auto read = (*silent)->read(200ms, samples);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->packets, 0u);
+  EXPECT_TRUE(samples.empty());
+}
+
+TEST(PulseAppCaptureTest, ProcessTreeFollowsParents) {
+  EXPECT_TRUE(platform::linux_impl::in_process_tree(static_cast<std::uint32_t>(getpid()),
+                                                    static_cast<std::uint32_t>(getppid())));
+  EXPECT_FALSE(platform::linux_impl::in_process_tree(static_cast<std::uint32_t>(getppid()),
+                                                     static_cast<std::uint32_t>(getpid())));
+}
+
+}  // namespace
+}  // namespace mirel::test
