@@ -15,6 +15,7 @@
 #include "app/app.h"
 #include "app/assets.h"
 #include "app/audio_catalog_commands.h"
+#include "app/capture_commands.h"
 #include "app/shell_commands.h"
 #include "app/window_events.h"
 #include "app/window_state.h"
@@ -23,6 +24,7 @@
 #include "platform/linux/gobject_ptr.h"
 #include "platform/linux/gtk_shell.h"
 #include "platform/linux/proc_processes.h"
+#include "platform/linux/pulse_capture.h"
 #include "platform/linux/pulse_endpoints.h"
 #include "platform/linux/pulse_sessions.h"
 #include "platform/linux/secret_credential_store.h"
@@ -68,6 +70,18 @@ app::AudioCatalogBackend linux_audio_catalog() {
           std::make_shared<platform::linux_impl::GioAppIcons>(std::vector<std::string>{}, theme ? theme.get() : "")};
 }
 
+// Audio capture: its own server connection for device lookups, a connection per stream.
+std::shared_ptr<const audio::CaptureBackend> linux_capture_backend() {
+  auto pulse = std::make_shared<platform::linux_impl::PulseConnection>("Mirel capture");
+  auto backend = std::make_shared<audio::CaptureBackend>();
+  backend->endpoints = std::make_shared<platform::linux_impl::PulseEndpoints>(pulse);
+  backend->sessions = std::make_shared<platform::linux_impl::PulseSessions>(pulse);
+  backend->processes = std::make_shared<platform::linux_impl::ProcProcesses>();
+  backend->streams = std::make_shared<platform::linux_impl::PulseCaptureStreams>();
+  backend->clock = std::shared_ptr<platform::Clock>(&platform::steady_clock(), [](platform::Clock*) {});
+  return backend;
+}
+
 struct Runner {
   app::AppConfig config;
   bool automation = false;
@@ -105,6 +119,7 @@ struct Runner {
     app::register_shell_commands(*app);
     app::register_account_commands(*app, {credentials, random, sha256});
     app::register_audio_catalog_commands(*app, linux_audio_catalog());
+    app::register_capture_commands(*app, linux_capture_backend());
     shell->set_window_event_handler([this](const std::string& label, platform::WindowEvent event) {
       app::handle_window_event(*app, label, event);
     });
