@@ -13,76 +13,13 @@
 #include <thread>
 
 #include "platform/linux/pulse_capture.h"
-#include "platform/linux/pulse_context.h"
+#include "platform/linux/pulse_endpoints.h"
 
 extern char** environ;
 
 namespace mirel::test {
 
-using platform::AudioDirection;
-using platform::AudioEndpoint;
-using platform::linux_impl::PulseContext;
-
 namespace {
-
-// Endpoints read straight from the server: sources without monitors, and sinks.
-class ServerEndpoints final : public platform::AudioEndpoints {
- public:
-  Result<std::vector<AudioEndpoint>> list(AudioDirection direction) override {
-    auto pulse = PulseContext::connect("Mirel test");
-    if (!pulse) return fail(pulse.error());
-    struct Collect {
-      PulseContext* pulse;
-      std::vector<AudioEndpoint> out;
-    } collect{pulse->get(), {}};
-    PulseContext::Lock lock(**pulse);
-    pa_operation* op;
-    if (direction == AudioDirection::Input) {
-      op = pa_context_get_source_info_list((*pulse)->context(),
-                                           [](pa_context*, const pa_source_info* info, int eol, void* data) {
-                                             auto* c = static_cast<Collect*>(data);
-                                             if (eol) return c->pulse->signal();
-                                             if (info->monitor_of_sink == PA_INVALID_INDEX)
-                                               c->out.push_back({info->name, info->description});
-                                           },
-                                           &collect);
-    } else {
-      op = pa_context_get_sink_info_list((*pulse)->context(),
-                                         [](pa_context*, const pa_sink_info* info, int eol, void* data) {
-                                           auto* c = static_cast<Collect*>(data);
-                                           if (eol) return c->pulse->signal();
-                                           c->out.push_back({info->name, info->description});
-                                         },
-                                         &collect);
-    }
-    if (auto done = (*pulse)->wait_for(op); !done) return fail(done.error());
-    return collect.out;
-  }
-
-  Result<std::string> default_id(AudioDirection direction, platform::AudioRole) override {
-    auto pulse = PulseContext::connect("Mirel test");
-    if (!pulse) return fail(pulse.error());
-    struct Collect {
-      PulseContext* pulse;
-      AudioDirection direction;
-      std::string id;
-    } collect{pulse->get(), direction, {}};
-    PulseContext::Lock lock(**pulse);
-    auto* op = pa_context_get_server_info((*pulse)->context(),
-                                          [](pa_context*, const pa_server_info* info, void* data) {
-                                            auto* c = static_cast<Collect*>(data);
-                                            const char* name = c->direction == AudioDirection::Input
-                                                                   ? info->default_source_name
-                                                                   : info->default_sink_name;
-                                            if (name) c->id = name;
-                                            c->pulse->signal();
-                                          },
-                                          &collect);
-    if (auto done = (*pulse)->wait_for(op); !done) return fail(done.error());
-    if (collect.id.empty()) return fail("No such entity (0x80070490)");
-    return collect.id;
-  }
-};
 
 pid_t spawn(const std::vector<std::string>& args, bool quiet = false) {
   std::vector<char*> argv;
@@ -147,7 +84,8 @@ bool EventLog::wait_until(const std::function<bool(const EventLog&)>& ready, std
 
 std::shared_ptr<audio::CaptureBackend> pulse_backend() {
   auto backend = std::make_shared<audio::CaptureBackend>();
-  backend->endpoints = std::make_shared<ServerEndpoints>();
+  auto pulse = std::make_shared<platform::linux_impl::PulseConnection>("Mirel test");
+  backend->endpoints = std::make_shared<platform::linux_impl::PulseEndpoints>(pulse);
   backend->streams = std::make_shared<platform::linux_impl::PulseCaptureStreams>();
   backend->clock = std::shared_ptr<platform::Clock>(&platform::steady_clock(), [](platform::Clock*) {});
   return backend;

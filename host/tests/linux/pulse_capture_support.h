@@ -32,7 +32,7 @@ class EventLog {
   std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
 };
 
-// A capture backend on the real server: the test endpoints below and PulseCaptureStreams.
+// A capture backend on the real server: the catalog's endpoints and PulseCaptureStreams.
 std::shared_ptr<audio::CaptureBackend> pulse_backend();
 
 // A sine of `amplitude` at `hertz`, 16 kHz mono s16le, played into `sink` until the player is
