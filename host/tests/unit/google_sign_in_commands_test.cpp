@@ -73,8 +73,8 @@ TEST_F(GoogleSignInCommandsTest, ReturnsCodeThenVerifierAndBringsThePanelForward
 }
 
 TEST_F(GoogleSignInCommandsTest, CancelCommandEndsTheAttemptWithoutShowingThePanel) {
-  EXPECT_EQ(wait(*std::make_unique<std::future<std::string>>(dispatch(Json{{"cmd", "google_sign_in_cancel"}}))),
-            Json::parse(R"({"ok":null})"));
+  auto idle_cancel = dispatch(Json{{"cmd", "google_sign_in_cancel"}});
+  EXPECT_EQ(wait(idle_cancel), Json::parse(R"({"ok":null})"));
   auto reply = dispatch(sign_in_message("a2"));
   const Json answer = wait(reply, [this](const std::string&) {
     app.dispatcher.dispatch(R"({"cmd":"google_sign_in_cancel"})", bridge::Invocation{"main", nullptr},

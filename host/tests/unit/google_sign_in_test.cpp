@@ -213,7 +213,11 @@ TEST_F(GoogleSignInTest, ACallWithTheRunningIdJoinsItAndALaterOneIsADuplicate) {
   auto& first = start("same");
   const auto address = opener.wait_for();
   auto& joiner = start("same");
-  while (!state.current || state.current->result->waiting() < 1) std::this_thread::sleep_for(1ms);
+  const auto joined = [this] {
+    std::lock_guard lock(state.mutex);
+    return state.current && state.current->result->waiting() == 1;
+  };
+  while (!joined()) std::this_thread::sleep_for(1ms);
 
   get(address.port, "/callback?state=" + address.state + "&code=shared");
   auto a = first.get();
