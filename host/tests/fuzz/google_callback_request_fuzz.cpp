@@ -1,6 +1,7 @@
 // libFuzzer target for the loopback listener's request parser: whatever a local client sends,
 // judging it must not crash and may only yield the outcomes the sign-in knows.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
