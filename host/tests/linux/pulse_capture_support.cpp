@@ -125,36 +125,22 @@ bool pactl(const std::vector<std::string>& args) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-int sink_module(const std::string& sink) {
-  // "<index>\tmodule-null-sink\tsink_name=<sink> …"
-  const std::string listing = run_output("pactl list short modules");
-  std::size_t at = 0;
-  while (at < listing.size()) {
-    const auto end = listing.find('\n', at);
-    const std::string line = listing.substr(at, end == std::string::npos ? std::string::npos : end - at);
-    if (line.find("module-null-sink") != std::string::npos && line.find("sink_name=" + sink + " ") != std::string::npos)
-      return std::stoi(line);
-    if (end == std::string::npos) break;
-    at = end + 1;
-  }
-  return -1;
-}
+SpareSink::SpareSink() { load(); }
 
-SinkUnloader::SinkUnloader(std::string sink, std::string description)
-    : sink_(std::move(sink)), description_(std::move(description)) {
-  const int module = sink_module(sink_);
-  unloaded_ = module >= 0 && pactl({"unload-module", std::to_string(module)});
-}
-
-void SinkUnloader::reload() {
-  if (!unloaded_) return;
-  unloaded_ = !pactl(
-      {"load-module", "module-null-sink", "sink_name=" + sink_, "sink_properties=device.description=" + description_});
-}
-
-SinkUnloader::~SinkUnloader() {
-  reload();
+SpareSink::~SpareSink() {
+  unload();
   pactl({"set-default-sink", "speakers"});
+}
+
+void SpareSink::load() {
+  if (module_ >= 0) return;
+  const std::string index = run_output(std::string("pactl load-module module-null-sink sink_name=") + kName +
+                                       " sink_properties=device.description=" + kDescription);
+  module_ = index.empty() ? -1 : std::atoi(index.c_str());
+}
+
+void SpareSink::unload() {
+  if (module_ >= 0 && pactl({"unload-module", std::to_string(module_)})) module_ = -1;
 }
 
 float median_rms(const std::vector<Json>& frames) {

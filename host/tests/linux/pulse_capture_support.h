@@ -52,19 +52,22 @@ class Player {
 
 // pactl with fixed arguments; true on exit status 0.
 bool pactl(const std::vector<std::string>& args);
-// The module index of the null sink `sink`, -1 if it is not loaded.
-int sink_module(const std::string& sink);
-// Unloads a desktop-env sink and, on destruction, loads it again as it was and restores the
-// default sink, so later tests see the usual devices.
-class SinkUnloader {
+// A null sink of the test's own (the desktop's devices stay as they are, in their order). It
+// can be unloaded and loaded again; it is removed and the default sink is put back at the end.
+class SpareSink {
  public:
-  explicit SinkUnloader(std::string sink, std::string description);
-  ~SinkUnloader();
-  void reload();
+  static constexpr const char* kName = "mirel_spare";
+  static constexpr const char* kDescription = "Spare";
+  SpareSink();
+  ~SpareSink();
+  SpareSink(const SpareSink&) = delete;
+  SpareSink& operator=(const SpareSink&) = delete;
+  bool loaded() const { return module_ >= 0; }
+  void unload();
+  void load();
 
  private:
-  std::string sink_, description_;
-  bool unloaded_ = false;
+  int module_ = -1;
 };
 
 float median_rms(const std::vector<Json>& frames);

@@ -38,14 +38,17 @@ struct Capture {
     running = false;
   }
   ~Capture() { end(); }
+  // The status at `index` of a channel, waiting a little for it: a channel reports its start
+  // before it sends its first status, so that may arrive after the start result.
   std::string status_text(int channel, std::size_t index) const {
+    log.wait_until([&](const EventLog& l) { return l.statuses(channel).size() > index; }, 2s);
     auto statuses = log.statuses(channel);
     if (index >= statuses.size()) return "(none)";
     return statuses[index]["state"].get<std::string>() + " " + statuses[index]["device"].get<std::string>();
   }
   bool has_status(int channel, const std::string& text) const {
-    for (std::size_t i = 0; i < log.statuses(channel).size(); ++i)
-      if (status_text(channel, i) == text) return true;
+    for (const auto& status : log.statuses(channel))
+      if (status["state"].get<std::string>() + " " + status["device"].get<std::string>() == text) return true;
     return false;
   }
 };
@@ -80,41 +83,48 @@ TEST(PulseCaptureTest, MicrophoneAndSpeakerLoopbackDeliverTheirOwnSignalsAsFifty
 }
 
 TEST(PulseCaptureTest, DefaultLoopbackSwitchesToTheNewDefaultWhenItsSinkIsUnloaded) {
+  SpareSink spare;
+  ASSERT_TRUE(spare.loaded());
+  ASSERT_TRUE(pactl({"set-default-sink", SpareSink::kName}));
   Capture capture;
   audio::CaptureRequest request;
   request.mic_device_id = "nosuch-mic";  // falls back to the default microphone
   request.system_audio = true;
   ASSERT_TRUE(capture.start(request));
   EXPECT_EQ(capture.status_text(0, 0), "fallback Virtual Microphone");
+  EXPECT_EQ(capture.status_text(1, 0), "active Spare");
   ASSERT_TRUE(capture.log.wait_until([](const EventLog& l) { return l.frames(1).size() > 5; }, 5s));
 
-  SinkUnloader unload("speakers", "Speakers");
-  ASSERT_TRUE(pactl({"set-default-sink", "headset"}));
+  spare.unload();  // the server picks another default
   ASSERT_TRUE(capture.log.wait_until([](const EventLog& l) { return l.statuses(1).size() >= 3; }, 5s));
-  EXPECT_EQ(capture.status_text(1, 1), "lost Speakers");
-  EXPECT_EQ(capture.status_text(1, 2), "switched Headset");
+  EXPECT_EQ(capture.status_text(1, 1), "lost Spare");
+  const std::string next = capture.status_text(1, 2);
+  EXPECT_TRUE(next == "switched Speakers" || next == "switched Headset" || next == "switched Virtual Microphone Feed")
+      << next;
   const auto before = capture.log.frames(1).size();
   EXPECT_TRUE(capture.log.wait_until([&](const EventLog& l) { return l.frames(1).size() > before + 5; }, 5s))
       << "frames resume on the new device";
 }
 
 TEST(PulseCaptureTest, ChosenSinkFallsBackWhileUnloadedAndSwitchesBackWhenLoadedAgain) {
+  SpareSink spare;
+  ASSERT_TRUE(spare.loaded());
   Capture capture;
   audio::CaptureRequest request;
   request.system_audio = true;
-  request.system_device = "speakers";
+  request.system_device = SpareSink::kName;
   ASSERT_TRUE(pactl({"set-default-sink", "headset"}));
   ASSERT_TRUE(capture.start(request));
-  EXPECT_EQ(capture.status_text(1, 0), "active Speakers");
+  EXPECT_EQ(capture.status_text(1, 0), "active Spare");
 
-  SinkUnloader unload("speakers", "Speakers");
+  spare.unload();
   ASSERT_TRUE(capture.log.wait_until([](const EventLog& l) { return l.statuses(1).size() >= 3; }, 5s));
-  EXPECT_EQ(capture.status_text(1, 1), "lost Speakers");
+  EXPECT_EQ(capture.status_text(1, 1), "lost Spare");
   EXPECT_EQ(capture.status_text(1, 2), "fallback Headset");
 
-  unload.reload();
+  spare.load();
   ASSERT_TRUE(capture.log.wait_until([](const EventLog& l) { return l.statuses(1).size() >= 4; }, 3s));
-  EXPECT_EQ(capture.status_text(1, 3), "switched Speakers");
+  EXPECT_EQ(capture.status_text(1, 3), "switched Spare");
 }
 
 TEST(PulseCaptureTest, DefaultSinkChangeSwitchesAndAMissingChosenSinkStartsAsFallback) {
@@ -123,7 +133,7 @@ TEST(PulseCaptureTest, DefaultSinkChangeSwitchesAndAMissingChosenSinkStartsAsFal
   request.system_audio = true;
   ASSERT_TRUE(by_default.start(request));
   EXPECT_EQ(by_default.status_text(1, 0), "active Speakers");
-  SinkUnloader restore_default("none", "");  // only puts the default sink back afterwards
+  SpareSink restore_default;  // puts the default sink back afterwards
   ASSERT_TRUE(pactl({"set-default-sink", "headset"}));
   ASSERT_TRUE(by_default.log.wait_until([](const EventLog& l) { return l.statuses(1).size() >= 2; }, 3s));
   EXPECT_EQ(by_default.status_text(1, 1), "switched Headset");
