@@ -37,7 +37,7 @@ void register_token_commands(App& app, platform::CredentialStore& credentials) {
 }
 
 void register_sign_in_commands(App& app, AccountPlatform platform, account::ListenerTimings timings) {
-  app.dispatcher.add("google_sign_in", RunOn::Async,
+  app.dispatcher.add("google_sign_in", RunOn::Blocking,
                      [&app, platform, timings](ArgReader& args, const Invocation&) -> Result<Json> {
                        auto api_url = args.required<std::string>("apiUrl");
                        auto attempt = args.required<std::string>("attempt");

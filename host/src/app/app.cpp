@@ -8,7 +8,7 @@ App::App(AppConfig config_, platform::Shell& shell_, std::filesystem::path windo
       window_state(std::move(window_state_file)),
       dispatcher(
           bridge::Acl(config.capability),
-          [&shell_](std::function<void()> task) { shell_.post_to_main(std::move(task)); }, runtime) {}
+          [&shell_](std::function<void()> task) { shell_.post_to_main(std::move(task)); }, runtime, blocking) {}
 
 void App::emit_to_main(const std::string& event, const Json& payload) const {
   if (auto outlet = shell.outlet("main")) outlet->deliver_event(event, payload);

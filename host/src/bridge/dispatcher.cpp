@@ -17,8 +17,8 @@ std::string reply_err(const std::string& message) {
   return script_json(reply);
 }
 
-Dispatcher::Dispatcher(Acl acl, Post post_to_main, ThreadPool& runtime)
-    : acl_(std::move(acl)), post_(std::move(post_to_main)), runtime_(runtime) {}
+Dispatcher::Dispatcher(Acl acl, Post post_to_main, ThreadPool& runtime, ThreadPool& blocking)
+    : acl_(std::move(acl)), post_(std::move(post_to_main)), runtime_(runtime), blocking_(blocking) {}
 
 void Dispatcher::add(const std::string& name, RunOn run_on, Handler handler) {
   commands_.insert_or_assign(name, Entry{run_on, std::move(handler)});
@@ -58,7 +58,8 @@ void Dispatcher::dispatch(std::string_view message, const Invocation& call, Repl
     reply(run(name, entry, args, call));
     return;
   }
-  runtime_.post([this, name, &entry, args = std::move(args), call, reply = std::move(reply)] {
+  ThreadPool& pool = entry.run_on == RunOn::Blocking ? blocking_ : runtime_;
+  pool.post([this, name, &entry, args = std::move(args), call, reply = std::move(reply)] {
     auto text = run(name, entry, args, call);
     post_([reply, text = std::move(text)] { reply(text); });
   });

@@ -15,8 +15,10 @@
 
 namespace mirel::bridge {
 
-// "loop": inline on the main thread, must not block. "async": on the runtime pool.
-enum class RunOn { Loop, Async };
+// "loop": inline on the main thread, must not block. "async": on the runtime pool. "blocking":
+// async for the page, but on the growable pool, for work that waits on devices, sockets or users
+// and must not hold the runtime's few workers.
+enum class RunOn { Loop, Async, Blocking };
 
 // Who is calling: the window label and the page's outlet (for channels bound to it).
 struct Invocation {
@@ -32,7 +34,7 @@ class Dispatcher {
   using Post = std::function<void(std::function<void()>)>;
   using Reply = std::function<void(const std::string& reply)>;
 
-  Dispatcher(Acl acl, Post post_to_main, ThreadPool& runtime);
+  Dispatcher(Acl acl, Post post_to_main, ThreadPool& runtime, ThreadPool& blocking);
 
   // Mirel's own commands have plain names; shell commands are `component|command` and only
   // reach their handler when the ACL lets the calling window use them.
@@ -53,6 +55,7 @@ class Dispatcher {
   Acl acl_;
   Post post_;
   ThreadPool& runtime_;
+  ThreadPool& blocking_;
   std::map<std::string, Entry, std::less<>> commands_;
 };
 

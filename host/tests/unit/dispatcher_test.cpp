@@ -19,8 +19,9 @@ class DispatcherTest : public testing::Test {
  protected:
   platform::fake::FakeShell shell;
   ThreadPool runtime{"test-runtime", 2};
+  ThreadPool blocking{"test-blocking", 0, true};
   Dispatcher dispatcher{Acl(Json::parse(kCapability)),
-                        [this](std::function<void()> t) { shell.post_to_main(std::move(t)); }, runtime};
+                        [this](std::function<void()> t) { shell.post_to_main(std::move(t)); }, runtime, blocking};
 
   // Dispatches and waits for the reply, draining the fake main loop meanwhile.
   std::string call(const std::string& message, const std::string& window = "main") {
@@ -82,6 +83,23 @@ TEST_F(DispatcherTest, LoopCommandsAnswerInlineAndAsyncOnesThroughTheMainLoop) {
   EXPECT_EQ(inline_reply, R"({"ok":1})");
   EXPECT_EQ(call(R"({"cmd":"async"})"), R"({"ok":2})");
   EXPECT_TRUE(ran_off_main);
+}
+
+TEST_F(DispatcherTest, WaitingCommandsDoNotHoldTheRuntime) {
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<int> finished = 0;
+  dispatcher.add("google_sign_in", RunOn::Blocking, [&](ArgReader&, const Invocation&) -> Result<Json> {
+    released.wait();
+    ++finished;
+    return Json(nullptr);
+  });
+  dispatcher.add("audio_levels", RunOn::Async, [](ArgReader&, const Invocation&) -> Result<Json> { return Json(1); });
+  for (int i = 0; i < 5; ++i)
+    dispatcher.dispatch(R"({"cmd":"google_sign_in"})", Invocation{"main", nullptr}, [](const std::string&) {});
+  EXPECT_EQ(call(R"({"cmd":"audio_levels"})"), R"({"ok":1})");
+  release.set_value();
+  while (finished < 5) shell.drain();
 }
 
 TEST(AclTest, OpenerScopeAndGlobs) {
