@@ -10,7 +10,7 @@ import { BootScreen } from "./screens/BootScreen";
 import { DocumentsScreen } from "./screens/DocumentsScreen";
 import { HistoryScreen } from "./screens/HistoryScreen";
 import { HomeScreen } from "./screens/HomeScreen";
-import { LiveScreen } from "./screens/LiveScreen";
+import { LiveScreen } from "./panel";
 import { LoginScreen } from "./screens/login/LoginScreen";
 import { SettingsScreen } from "./screens/settings/SettingsScreen";
 import { SetupScreen } from "./screens/SetupScreen";

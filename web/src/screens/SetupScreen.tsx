@@ -1,5 +1,5 @@
-// Placeholder for session setup (its own module replaces the body); keeps the sign-in expiry
-// notice that belongs on this screen.
+// Session setup, with the sign-in expiry notice that belongs on this screen.
+import { SetupScreen as SessionSetup } from "../setup/SetupScreen";
 import { SignInExpiryNotice } from "./SignInExpiryNotice";
 
 export interface SetupScreenProps {
@@ -11,10 +11,7 @@ export function SetupScreen({ sessionType }: SetupScreenProps) {
   return (
     <main className="screen setup-screen">
       <SignInExpiryNotice />
-      <h1>Set up a session</h1>
-      <p className="muted">
-        {sessionType === "meeting" ? "Meeting" : "Interview"} setup is on its way in this build.
-      </p>
+      <SessionSetup initialType={sessionType} />
     </main>
   );
 }

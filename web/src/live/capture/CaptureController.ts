@@ -124,10 +124,16 @@ export class CaptureController {
     }
   }
 
-  /** Stops the current capture for good (the view closes, or the session is ending). */
+  /** Allows starting again after a stop (a view mounted a second time). */
+  reopen(): void {
+    this.stopped = false;
+  }
+
+  /** Stops the current capture (the view closes, or the session is ending). */
   stop(): void {
     if (this.stopped) return;
     this.stopped = true;
+    this.starting = false;
     this.clearTimers();
     this.channel?.close();
     this.channel = null;

@@ -1,0 +1,76 @@
+// Binds a CaptureController to the live view: capture starts when the view opens, stops when
+// it closes or once the session is ending or ended. Frames are forwarded only while the
+// session runs and the page is not speaking itself.
+import { useCallback, useEffect, useState, useSyncExternalStore } from "react";
+import { isReadingAloud } from "../../answer";
+import { Channel, invoke } from "../../bridge";
+import type { LiveSocketClient } from "../liveSocketClient";
+import type { LiveState } from "../liveState";
+import { CaptureController, type CaptureSnapshot } from "./CaptureController";
+import type { AudioEvent, LaunchConfig } from "./types";
+
+export interface CaptureBinding {
+  controller: CaptureController;
+  snapshot: CaptureSnapshot;
+  restart: () => void;
+}
+
+/** Whether frames may go to the socket, from the latest rendered session state. */
+class ForwardGate {
+  private session: LiveState["state"] = "idle";
+  private speaking: (() => boolean) | undefined;
+
+  update(state: LiveState, speaking: (() => boolean) | undefined): void {
+    this.session = state.state;
+    this.speaking = speaking;
+  }
+
+  allows(): boolean {
+    if (this.session === "paused" || this.session === "ended") return false;
+    return !isReadingAloud() && !(this.speaking?.() ?? false);
+  }
+}
+
+export function useCaptureController(options: {
+  launch: LaunchConfig;
+  client: Pick<LiveSocketClient, "sendAudioBytes">;
+  state: LiveState;
+  /** The user confirmed the end. */
+  ending: boolean;
+  /** The page plays speech of its own (besides an answer read aloud). */
+  speaking?: () => boolean;
+}): CaptureBinding {
+  const { launch, client, state, ending } = options;
+  const [gate] = useState(() => new ForwardGate());
+  useEffect(() => gate.update(state, options.speaking));
+  // One capture per view; the launch and client are fixed for its life.
+  const [controller] = useState(
+    () =>
+      new CaptureController({
+        launch,
+        invoke,
+        openChannel: (onMessage: (event: AudioEvent) => void) => new Channel<AudioEvent>(onMessage),
+        sendAudio: (channel, pcm) => {
+          client.sendAudioBytes(channel, pcm);
+        },
+        mayForward: () => gate.allows(),
+      }),
+  );
+
+  useEffect(() => {
+    controller.reopen();
+    void controller.start();
+    return () => controller.stop();
+  }, [controller]);
+
+  const stopNow = ending || state.state === "ended";
+  useEffect(() => {
+    if (stopNow) controller.stop();
+  }, [stopNow, controller]);
+
+  const snapshot = useSyncExternalStore(controller.subscribe, controller.getSnapshot);
+  const restart = useCallback(() => {
+    if (!controller.isStopped) void controller.start();
+  }, [controller]);
+  return { controller, snapshot, restart };
+}

@@ -1,0 +1,245 @@
+// The live session: connection and capture read-outs, the question and its answer, the
+// transcript, and the controls to answer, pause and end.
+import { useState } from "react";
+import { AnswerCard, DeliveryTip } from "../answer";
+import { api, currentApiUrl, type SessionRecord } from "../api";
+import { settings } from "../bridge";
+import {
+  displayedAnswer,
+  displayedQuestion,
+  END_CONFIRMATION,
+  endedNotice,
+  initialRequestedSettings,
+  inOrder,
+  isPinnedOrBrowsing,
+  liveBanners,
+  simulationOffered,
+  useLiveSession,
+  type Banner,
+  type LiveSocket,
+} from "../live";
+import { overallHealth, PILL_TEXT, pillTitle, stripLines } from "../live/capture/captureHealth";
+import type { LaunchConfig } from "../live/capture/types";
+import { useCaptureController } from "../live/capture/useCaptureController";
+import { useMeterChips } from "../live/capture/useMeterChips";
+import { SignInAgainBanner } from "../screens/SignInAgainBanner";
+import { useShell } from "../shell";
+import { confirmAction } from "../ui/confirm";
+import { AudioConnectionDetails, CaptureStrip } from "./CaptureNotices";
+import { MeterChips } from "./MeterChips";
+import { QuestionCard } from "./QuestionCard";
+import { SimulateRow } from "./SimulateRow";
+import { elapsedText, statusChip } from "./statusChip";
+import { TranscriptList } from "./TranscriptList";
+import { useEndingFlow } from "./useEndingFlow";
+import { useElapsed } from "./useElapsed";
+
+const openLiveSocket = (url: string) => new WebSocket(url) as unknown as LiveSocket;
+
+export function LiveView({ session, launch }: { session: SessionRecord; launch: LaunchConfig }) {
+  const { shell, user, signInExpired } = useShell();
+  const [requestedSettings] = useState(() =>
+    initialRequestedSettings(
+      { auto_answer: session.auto_answer, length: session.length, style: session.style },
+      settings,
+    ),
+  );
+  const { state, client, actions } = useLiveSession({
+    apiBaseUrl: currentApiUrl(),
+    sessionId: session.id,
+    requestedSettings,
+    // Given explicitly: the client's own default is lost when the option is passed as undefined.
+    createSocket: openLiveSocket,
+  });
+  const goHome = () => shell.navigate({ name: "home" });
+  const { ending, requestEnd } = useEndingFlow({
+    state,
+    sendEnd: actions.end,
+    endSession: () => api.endSession(session.id),
+    goHome,
+  });
+  const capture = useCaptureController({ launch, client, state, ending });
+  const ended = state.state === "ended";
+  const paused = state.state === "paused";
+  const chips = useMeterChips(capture.controller, capture.snapshot, paused);
+  const elapsed = useElapsed(state.startedAt, !ended && !paused);
+
+  const chip = statusChip(state);
+  const health = overallHealth(state.connection, capture.snapshot.health);
+  const phase = { connection: state.connection, ended, paused };
+  const strip = stripLines(
+    capture.snapshot.messages,
+    { mic: chips.mic.advice, system: launch.systemAudio ? chips.system.advice : null },
+    ended,
+  );
+  const banners = liveBanners(state, { signInExpired });
+  const notice = endedNotice(state, { ending, mock: session.type === "mock" });
+  const answer = displayedAnswer(state);
+  const question = displayedQuestion(state);
+  const turns = inOrder(state.turnOrder, state.turns);
+  const lastOther = [...turns].reverse().find((turn) => turn.speaker !== "candidate");
+  const partial =
+    lastOther && !lastOther.final && lastOther.turn_id !== question?.turn_id ? lastOther : null;
+
+  const end = async () => {
+    const confirmed = await confirmAction({
+      title: END_CONFIRMATION.title,
+      body: END_CONFIRMATION.body,
+      confirmLabel: END_CONFIRMATION.confirm,
+      danger: END_CONFIRMATION.danger,
+    });
+    if (confirmed) requestEnd();
+  };
+
+  const bannerView = (banner: Banner) => {
+    if (banner.action?.kind === "sign_in") {
+      return <SignInAgainBanner key={banner.id} message={banner.text} email={user?.email} />;
+    }
+    return (
+      <div key={banner.id} className={`notice ${banner.tone}`} role="alert">
+        <p>{banner.text}</p>
+        {banner.action?.kind === "reconnect" && (
+          <button type="button" className="button small" onClick={actions.reconnect}>
+            {banner.action.label}
+          </button>
+        )}
+        {banner.action?.kind === "end_other_session" && (
+          <button
+            type="button"
+            className="button small"
+            onClick={() => {
+              const other = banner.action?.kind === "end_other_session" && banner.action.sessionId;
+              if (other) void api.endSession(other).finally(actions.reconnect);
+            }}
+          >
+            {banner.action.label}
+          </button>
+        )}
+        {banner.action?.kind === "dismiss_error" && (
+          <button type="button" className="button small ghost" onClick={actions.dismissError}>
+            Dismiss
+          </button>
+        )}
+      </div>
+    );
+  };
+
+  return (
+    <main className="screen live-view">
+      <header className="live-header">
+        <span className="live-title">{session.title || "Mirel"}</span>
+        <span className={`status-chip ${chip.tone}${chip.pulsing ? " pulsing" : ""}`} role="status">
+          {chip.text}
+        </span>
+        {health !== "active" && (
+          <span
+            className={`capture-pill ${health}${paused || ended ? " muted" : ""}`}
+            title={pillTitle(health)}
+          >
+            {PILL_TEXT[health]}
+          </span>
+        )}
+        <span className="session-timer" aria-label="Session time">
+          {elapsedText(elapsed)}
+        </span>
+        <MeterChips chips={chips} />
+      </header>
+
+      <div className="live-notices">
+        {banners.map(bannerView)}
+        {notice?.kind === "ended" && (
+          <div className="notice" role="status">
+            <p>
+              <strong>{notice.title}</strong> {notice.body}
+            </p>
+            <div className="row wrap">
+              <button
+                type="button"
+                className="button small"
+                onClick={() => shell.navigate({ name: "history", sessionId: session.id })}
+              >
+                View review
+              </button>
+              <button type="button" className="button small" onClick={goHome}>
+                Back to home
+              </button>
+            </div>
+          </div>
+        )}
+        <AudioConnectionDetails
+          phase={phase}
+          health={capture.snapshot.health}
+          restarting={capture.snapshot.restarting}
+          signInExpired={signInExpired}
+          onRestart={capture.restart}
+          onReconnect={actions.reconnect}
+        />
+        <CaptureStrip
+          lines={strip}
+          restarting={capture.snapshot.restarting}
+          retryDisabled={ending || ended}
+          onRetry={capture.restart}
+        />
+      </div>
+
+      {paused && (
+        <div className="paused-line" role="status">
+          <span>Paused — Mirel isn’t listening or answering.</span>
+          <button type="button" className="button small" onClick={actions.resume}>
+            Resume
+          </button>
+        </div>
+      )}
+
+      <div className="live-main">
+        <QuestionCard question={question} partial={partial} />
+        <AnswerCard
+          answer={answer}
+          autoAnswer={state.settings.auto_answer}
+          pinned={isPinnedOrBrowsing(state) && state.pinnedAnswerId !== null}
+          onPin={actions.pin}
+          onStop={answer?.status === "streaming" ? actions.stop : null}
+          onRetry={actions.retry}
+          rateAnswer={(answerId, rating, reason) =>
+            api.rateAnswer(session.id, answerId, rating ?? 0, reason)
+          }
+          turns={turns}
+        />
+        <DeliveryTip turns={turns} active={!ended && !paused} />
+        <TranscriptList state={state} />
+      </div>
+
+      {simulationOffered(state) && !ended && <SimulateRow onSimulate={actions.simulate} />}
+
+      <footer className="control-bar">
+        <button
+          type="button"
+          className="button"
+          disabled={ended}
+          title="Answer now"
+          onClick={() => actions.answer()}
+        >
+          Answer
+        </button>
+        <span className="control-spacer" />
+        <button
+          type="button"
+          className="button"
+          disabled={ended}
+          onClick={paused ? actions.resume : actions.pause}
+        >
+          {paused ? "Resume" : "Pause"}
+        </button>
+        <button
+          type="button"
+          className="button danger-outline"
+          disabled={ended || ending}
+          title="End the session"
+          onClick={() => void end()}
+        >
+          End
+        </button>
+      </footer>
+    </main>
+  );
+}

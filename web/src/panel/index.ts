@@ -1,0 +1,2 @@
+// The live screen as the shell shows it.
+export { LiveScreen } from "./LiveScreen";

@@ -1,0 +1,27 @@
+// The remembered answer shape a new session starts with (`mirel.answerShape`).
+import type { SettingsStore } from "../bridge";
+import { ANSWER_LENGTHS, ANSWER_STYLES, isOneOf } from "../live/protocol";
+import type { AnswerLength, AnswerStyle } from "../live/protocol";
+
+export const ANSWER_SHAPE_KEY = "mirel.answerShape";
+
+export interface AnswerShape {
+  length: AnswerLength;
+  style: AnswerStyle;
+  autoAnswer: boolean;
+}
+
+export function readAnswerShape(store: SettingsStore): AnswerShape {
+  let raw: Record<string, unknown> = {};
+  try {
+    const parsed: unknown = JSON.parse(store.getItem(ANSWER_SHAPE_KEY) ?? "{}");
+    if (typeof parsed === "object" && parsed !== null) raw = parsed as Record<string, unknown>;
+  } catch {
+    // An unreadable value means the defaults.
+  }
+  return {
+    length: isOneOf(ANSWER_LENGTHS, raw.length) ? raw.length : "auto",
+    style: isOneOf(ANSWER_STYLES, raw.style) ? raw.style : "natural",
+    autoAnswer: typeof raw.autoAnswer === "boolean" ? raw.autoAnswer : true,
+  };
+}
