@@ -7,8 +7,9 @@
 namespace mirel::platform::linux_impl {
 
 namespace {
-// Fragments of 20 ms keep the server-side buffering well under the 100 ms the loop allows.
-constexpr std::uint32_t kFragmentBytes = 16000 * 2 / 50;
+// Fragments of 40 ms keep the server-side buffering under the 100 ms the loop allows while
+// waking the capture thread only about once per frame.
+constexpr std::uint32_t kFragmentBytes = 16000 * 2 / 25;
 }  // namespace
 
 const pa_sample_spec& capture_sample_spec() {
