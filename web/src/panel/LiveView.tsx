@@ -191,21 +191,23 @@ export function LiveView({ session, launch }: { session: SessionRecord; launch: 
         </div>
       )}
 
-      <div className="live-main">
-        <QuestionCard question={question} partial={partial} />
-        <AnswerCard
-          answer={answer}
-          autoAnswer={state.settings.auto_answer}
-          pinned={isPinnedOrBrowsing(state) && state.pinnedAnswerId !== null}
-          onPin={actions.pin}
-          onStop={answer?.status === "streaming" ? actions.stop : null}
-          onRetry={actions.retry}
-          rateAnswer={(answerId, rating, reason) =>
-            api.rateAnswer(session.id, answerId, rating ?? 0, reason)
-          }
-          turns={turns}
-        />
-        <DeliveryTip turns={turns} active={!ended && !paused} />
+      <div className="live-body">
+        <div className="live-main">
+          <QuestionCard question={question} partial={partial} />
+          <AnswerCard
+            answer={answer}
+            autoAnswer={state.settings.auto_answer}
+            pinned={isPinnedOrBrowsing(state) && state.pinnedAnswerId !== null}
+            onPin={actions.pin}
+            onStop={answer?.status === "streaming" ? actions.stop : null}
+            onRetry={actions.retry}
+            rateAnswer={(answerId, rating, reason) =>
+              api.rateAnswer(session.id, answerId, rating ?? 0, reason)
+            }
+            turns={turns}
+          />
+          <DeliveryTip turns={turns} active={!ended && !paused} />
+        </div>
         <TranscriptList state={state} />
       </div>
 

@@ -3,20 +3,22 @@ import { useState } from "react";
 import { DEV_FIXTURES, DEV_SPEEDS, type DevFixture, type DevSpeed } from "../live";
 
 export function SimulateRow({ onSimulate }: { onSimulate: (f: DevFixture, s: DevSpeed) => void }) {
+  const [fixture, setFixture] = useState<DevFixture>(DEV_FIXTURES[0]);
   const [speed, setSpeed] = useState<DevSpeed>(1);
   return (
     <div className="simulate-row">
       <span className="muted small">Dev · simulate:</span>
-      {DEV_FIXTURES.map((fixture) => (
-        <button
-          key={fixture}
-          type="button"
-          className="button small"
-          onClick={() => onSimulate(fixture, speed)}
-        >
-          {fixture.replaceAll("_", " ")}
-        </button>
-      ))}
+      <select
+        aria-label="Replay"
+        value={fixture}
+        onChange={(event) => setFixture(event.target.value as DevFixture)}
+      >
+        {DEV_FIXTURES.map((value) => (
+          <option key={value} value={value}>
+            {value.replaceAll("_", " ")}
+          </option>
+        ))}
+      </select>
       <select
         aria-label="Replay speed"
         value={speed}
@@ -28,6 +30,9 @@ export function SimulateRow({ onSimulate }: { onSimulate: (f: DevFixture, s: Dev
           </option>
         ))}
       </select>
+      <button type="button" className="button small" onClick={() => onSimulate(fixture, speed)}>
+        Play
+      </button>
     </div>
   );
 }

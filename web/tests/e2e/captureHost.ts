@@ -18,8 +18,15 @@ declare global {
   }
 }
 
-export async function scriptCaptureHost(page: Page): Promise<void> {
-  await page.addInitScript(() => {
+export interface ScriptedApp {
+  pid: number;
+  exe: string;
+  name: string;
+  active: boolean;
+}
+
+export async function scriptCaptureHost(page: Page, apps: ScriptedApp[] = []): Promise<void> {
+  await page.addInitScript((listed) => {
     window.__captureStarts = [];
     window.__captureStops = [];
     window.__MIREL_BROWSER_HOST_INIT__ = (host) => {
@@ -30,9 +37,9 @@ export async function scriptCaptureHost(page: Page): Promise<void> {
         { id: "speakers", name: "Speakers", isDefault: true, isCommunications: true },
         { id: "headset", name: "Headset", isDefault: false, isCommunications: false },
       ]);
-      host.handle("list_audio_apps", () => []);
+      host.handle("list_audio_apps", () => listed);
       host.handle("audio_levels", () => ({
-        apps: [],
+        apps: listed.map((app) => ({ pid: app.pid, peak: app.active ? 0.3 : 0 })),
         outputs: [],
         default_output: 0,
         communications: 0,
@@ -47,7 +54,7 @@ export async function scriptCaptureHost(page: Page): Promise<void> {
         return null;
       });
     };
-  });
+  }, apps);
 }
 
 /** Sends frames `from`..`to` (exclusive) on both channels of the latest capture. */

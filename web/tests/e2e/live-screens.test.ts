@@ -1,0 +1,65 @@
+// The setup screen and the live view in the compact panel and the expanded window: nothing
+// spills sideways, Start and the controls stay reachable, and screenshots are kept for review.
+import type { Page } from "@playwright/test";
+import { expect, signInWithPassword, test } from "./fixtures";
+import { scriptCaptureHost, sendFrames } from "./captureHost";
+
+const SIZES = [
+  { width: 380, height: 520 },
+  { width: 920, height: 680 },
+];
+
+const APPS = [
+  { pid: 4100, exe: "zoom", name: "Zoom", active: true },
+  { pid: 4200, exe: "firefox-esr", name: "Firefox", active: false },
+];
+
+async function check(page: Page, name: string): Promise<void> {
+  const { width, height } = page.viewportSize()!;
+  const spill = await page.evaluate(() =>
+    [...document.querySelectorAll<HTMLElement>("body *")]
+      .filter((el) => el.getBoundingClientRect().right > window.innerWidth + 1)
+      .map((el) => `${el.tagName.toLowerCase()}.${el.className}`)
+      .slice(0, 5),
+  );
+  expect(spill, `${name} spills sideways at ${width}×${height}`).toEqual([]);
+  await page.screenshot({ path: test.info().outputPath(`${name}-${width}x${height}.png`) });
+}
+
+for (const size of SIZES) {
+  test(`setup and live view fit ${size.width}×${size.height}`, async ({
+    page,
+    openApp,
+    account,
+  }) => {
+    await page.setViewportSize(size);
+    await scriptCaptureHost(page, APPS);
+    await openApp();
+    await signInWithPassword(page, account);
+    await page.getByRole("button", { name: /^Interview/ }).click();
+
+    // With no choice made yet, the active meeting app is taken.
+    await expect(page.getByRole("radio", { name: /^Zoom/ })).toBeChecked();
+    await expect(page.getByText("Only this app is heard", { exact: false })).toBeVisible();
+    await expect(page.getByRole("button", { name: "Start Session" })).toBeInViewport();
+    await check(page, "setup");
+    await page.getByText("Just one app (recommended)").scrollIntoViewIfNeeded();
+    await check(page, "setup-audio");
+
+    await page.getByRole("button", { name: "Start Session" }).click();
+    await expect(page.getByRole("button", { name: "Play" })).toBeVisible();
+    await page.getByRole("combobox", { name: "Replay speed" }).selectOption("10");
+    await page.getByRole("button", { name: "Play" }).click();
+    await sendFrames(page, 0, 5);
+    await expect(page.getByRole("article", { name: "Answer" })).toBeVisible({ timeout: 15_000 });
+    const transcriptLine = page
+      .getByRole("region", { name: "Transcript" })
+      .getByRole("listitem")
+      .first();
+    // The compact panel leaves the transcript to larger windows.
+    if (size.width >= 768) await expect(transcriptLine).toBeVisible();
+    else await expect(transcriptLine).toBeHidden();
+    await expect(page.getByRole("button", { name: "End", exact: true })).toBeInViewport();
+    await check(page, "live");
+  });
+}
