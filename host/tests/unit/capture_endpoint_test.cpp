@@ -147,6 +147,23 @@ TEST(EndpointCaptureTest, UnpluggedOnlyDeviceBacksOffThenIsRestored) {
   EXPECT_EQ(rig.events.back().event["kind"], "frame") << "frames resume after the restore";
 }
 
+TEST(EndpointCaptureTest, ReopenThatFindsTheDeviceButCannotOpenItNamesIt) {
+  EndpointRig rig;
+  rig.devices->add(AudioDirection::Input, "bt", "BT Headset", 100);
+  rig.devices->set_default(AudioDirection::Input, "bt");
+  rig.clock->at(1000ms, [&] {
+    rig.devices->remove("bt");
+    rig.devices->restore("bt");
+    rig.devices->fail_opens("bt", "Device in use (0x8889000A)");
+  });
+  rig.clock->at(1500ms, [&] { rig.devices->fail_opens("bt", ""); });
+  ASSERT_TRUE(started(rig.run(false, {}, 3000ms)));
+  std::vector<std::string> texts;
+  for (const auto& s : rig.statuses()) texts.push_back(status_text(s));
+  EXPECT_EQ(texts, (std::vector<std::string>{"active BT Headset", "lost BT Headset", "lost BT Headset",
+                                             "restored BT Headset"}));
+}
+
 TEST(EndpointCaptureTest, ChosenDeviceFallsBackToTheDefaultAndSwitchesBackWhenItReturns) {
   EndpointRig rig;
   rig.devices->add(AudioDirection::Input, "builtin", "Built-in Mic", 100);
