@@ -115,8 +115,9 @@ int main() {
     pactl_runs.push_back(duration<double, std::micro>(steady_clock::now() - start).count());
   }
 
-  // The parts of one call, for where the time goes.
-  std::vector<double> snapshot_runs, peaks_runs;
+  // Where the time goes: the meters, and (for comparison) a full process snapshot, which the
+  // call avoids by reading only the processes it climbs through.
+  std::vector<double> snapshot_runs, peaks_runs, default_runs;
   for (int i = 0; i < 20; ++i) {
     auto start = steady_clock::now();
     (void)processes.snapshot();
@@ -124,6 +125,9 @@ int main() {
     start = steady_clock::now();
     (void)sessions.peaks();
     peaks_runs.push_back(duration<double, std::micro>(steady_clock::now() - start).count());
+    start = steady_clock::now();
+    (void)endpoints.default_id(platform::AudioDirection::Output, platform::AudioRole::Console);
+    default_runs.push_back(duration<double, std::micro>(steady_clock::now() - start).count());
   }
 
   for (pid_t pid : players) kill(pid, SIGTERM);
@@ -134,8 +138,9 @@ int main() {
   const double reference = median(pactl_runs);
   std::printf("audio_levels: %zu apps seen, %d polls every 200 ms, all ok: %s\n", apps, kPolls, ok ? "yes" : "no");
   std::printf("  one audio_levels call (median):        %8.0f us\n", call);
-  std::printf("    of which the process snapshot:       %8.0f us\n", median(snapshot_runs));
   std::printf("    of which the PulseAudio peak read:   %8.0f us\n", median(peaks_runs));
+  std::printf("    of which each default-output query:  %8.0f us\n", median(default_runs));
+  std::printf("  a full process snapshot (not taken):   %8.0f us\n", median(snapshot_runs));
   std::printf("  one `pactl list sink-inputs` (median): %8.0f us\n", reference);
   std::printf("  ratio call / pactl:                    %8.3f\n", call / reference);
   std::printf("  CPU of this process while polling:     %8.2f %% of one core\n", cpu_share);

@@ -8,7 +8,7 @@
 namespace mirel::audio {
 
 Result<std::vector<AudioApp>> list_audio_apps(platform::AudioSessions& sessions, platform::Processes& processes) {
-  const ProcessTable table = ProcessTable::take(processes);
+  const ProcessesOnDemand table(processes);
   const std::uint32_t own_root = app_root_pid(processes.own_pid(), table);
   auto listed = sessions.list();
   if (!listed) return fail(listed.error());

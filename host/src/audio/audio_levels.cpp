@@ -21,7 +21,7 @@ Result<AudioLevels> read_audio_levels(platform::AudioEndpoints& endpoints, platf
   const auto communications =
       endpoints.default_id(platform::AudioDirection::Output, platform::AudioRole::Communications);
 
-  const ProcessTable table = ProcessTable::take(processes);
+  const ProcessesOnDemand table(processes);
   const std::uint32_t own_root = app_root_pid(processes.own_pid(), table);
   std::map<std::uint32_t, float> per_root;
   for (const auto& session : meters->sessions) {

@@ -31,7 +31,13 @@ const platform::ProcessEntry* ProcessTable::find(std::uint32_t pid) const {
   return found == entries_.end() ? nullptr : &found->second;
 }
 
-std::uint32_t app_root_pid(std::uint32_t pid, const ProcessTable& table) {
+const platform::ProcessEntry* ProcessesOnDemand::find(std::uint32_t pid) const {
+  auto seen = seen_.find(pid);
+  if (seen == seen_.end()) seen = seen_.emplace(pid, processes_.entry(pid)).first;
+  return seen->second ? &*seen->second : nullptr;
+}
+
+std::uint32_t app_root_pid(std::uint32_t pid, const ProcessLookup& table) {
   std::uint32_t current = pid;
   for (int climbs = 0; climbs < kMaxClimbs; ++climbs) {
     const auto* process = table.find(current);
@@ -47,7 +53,7 @@ std::uint32_t app_root_pid(std::uint32_t pid, const ProcessTable& table) {
   return current;
 }
 
-std::string root_exe_name(std::uint32_t pid, const ProcessTable& table) {
+std::string root_exe_name(std::uint32_t pid, const ProcessLookup& table) {
   const auto* process = table.find(pid);
   return process ? process->exe : "pid " + std::to_string(pid);
 }

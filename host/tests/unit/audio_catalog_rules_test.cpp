@@ -2,6 +2,7 @@
 
 #include "audio/app_display_name.h"
 #include "audio/process_table.h"
+#include "platform/fake/fake_processes.h"
 
 namespace mirel::audio {
 namespace {
@@ -10,7 +11,7 @@ using platform::ProcessEntry;
 
 // A desktop: explorer launches everything; chrome has renderer children; a meeting client
 // hosts a web view; a web view hangs under explorer; Mirel runs with its WebKit page process.
-const ProcessTable kDesktop({
+const std::vector<ProcessEntry> kDesktopEntries{
     {1, 0, "init"},
     {4, 1, "System"},
     {3, 4, "helper.exe"},
@@ -30,7 +31,8 @@ const ProcessTable kDesktop({
     {600, 4, "svchost.exe"},
     {601, 600, "svchost.exe"},
     {700, 999, "orphan.exe"},
-});
+};
+const ProcessTable kDesktop(kDesktopEntries);
 
 struct RootCase {
   const char* what;
@@ -42,6 +44,10 @@ class AppRootPid : public testing::TestWithParam<RootCase> {};
 
 TEST_P(AppRootPid, ClimbsToTheApplication) {
   EXPECT_EQ(app_root_pid(GetParam().pid, kDesktop), GetParam().root) << GetParam().what;
+  // Reading processes one by one gives the same answer as the whole table.
+  platform::fake::FakeProcesses processes;
+  processes.set_entries(kDesktopEntries);
+  EXPECT_EQ(app_root_pid(GetParam().pid, ProcessesOnDemand(processes)), GetParam().root) << GetParam().what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -75,6 +81,13 @@ TEST(ProcessTableTest, LastEntryForAPidWins) {
   EXPECT_EQ(table.find(7)->exe, "second.exe");
   EXPECT_EQ(table.find(7)->parent, 2u);
   EXPECT_EQ(table.entries().size(), 2u);
+
+  platform::fake::FakeProcesses processes;
+  processes.set_entries({{7, 1, "first.exe"}, {8, 1, "other.exe"}, {7, 2, "second.exe"}});
+  const ProcessesOnDemand on_demand(processes);
+  ASSERT_NE(on_demand.find(7), nullptr);
+  EXPECT_EQ(on_demand.find(7)->exe, "second.exe");
+  EXPECT_EQ(on_demand.find(9), nullptr);
 }
 
 struct NameCase {

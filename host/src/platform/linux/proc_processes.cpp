@@ -51,6 +51,39 @@ bool parse_pid(const char* text, std::uint32_t& pid) {
 
 }  // namespace
 
+namespace {
+
+// One process from /proc/<pid>: the parent from `stat` ("pid (comm) state ppid …", where comm may
+// hold spaces and parentheses, so cut at the last ')'), the name from the `exe` link or `comm`.
+std::optional<ProcessEntry> read_entry(int proc_fd, std::uint32_t pid) {
+  char path[64];
+  std::string stat;
+  std::snprintf(path, sizeof path, "%u/stat", pid);
+  if (!read_small(proc_fd, path, stat)) return std::nullopt;
+  const auto open_paren = stat.find('(');
+  const auto close_paren = stat.rfind(')');
+  if (open_paren == std::string::npos || close_paren == std::string::npos || close_paren < open_paren)
+    return std::nullopt;
+  std::uint32_t parent = 0;
+  const char* fields = stat.data() + close_paren + 1;
+  const char* end = stat.data() + stat.size();
+  while (fields < end && *fields == ' ') ++fields;
+  if (fields < end) ++fields;  // state letter
+  while (fields < end && *fields == ' ') ++fields;
+  std::from_chars(fields, end, parent);
+
+  std::string exe;
+  std::snprintf(path, sizeof path, "%u/exe", pid);
+  if (auto target = link_target(proc_fd, path)) {
+    const auto slash = target->rfind('/');
+    exe = slash == std::string::npos ? *target : target->substr(slash + 1);
+  }
+  if (exe.empty()) exe = stat.substr(open_paren + 1, close_paren - open_paren - 1);
+  return ProcessEntry{pid, parent, valid_utf8(exe)};
+}
+
+}  // namespace
+
 std::vector<ProcessEntry> ProcProcesses::snapshot() {
   std::vector<ProcessEntry> entries;
   const int proc_fd = open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -60,37 +93,24 @@ std::vector<ProcessEntry> ProcProcesses::snapshot() {
     close(proc_fd);
     return entries;
   }
-  std::string stat;
-  char path[64];
   while (dirent* item = readdir(dir)) {
     std::uint32_t pid = 0;
     if (!parse_pid(item->d_name, pid)) continue;
-    std::snprintf(path, sizeof path, "%u/stat", pid);
-    if (!read_small(proc_fd, path, stat)) continue;
-    // "pid (comm) state ppid …": comm may hold spaces and parentheses, so cut at the last ')'.
-    const auto open = stat.find('(');
-    const auto close_paren = stat.rfind(')');
-    if (open == std::string::npos || close_paren == std::string::npos || close_paren < open) continue;
-    std::uint32_t parent = 0;
-    const char* fields = stat.data() + close_paren + 1;
-    const char* end = stat.data() + stat.size();
-    while (fields < end && *fields == ' ') ++fields;
-    if (fields < end) ++fields;  // state letter
-    while (fields < end && *fields == ' ') ++fields;
-    std::from_chars(fields, end, parent);
-
-    std::string exe;
-    std::snprintf(path, sizeof path, "%u/exe", pid);
-    if (auto target = link_target(proc_fd, path)) {
-      const auto slash = target->rfind('/');
-      exe = slash == std::string::npos ? *target : target->substr(slash + 1);
-    }
-    if (exe.empty()) exe = stat.substr(open + 1, close_paren - open - 1);
-    entries.push_back({pid, parent, valid_utf8(exe)});
+    if (auto entry = read_entry(proc_fd, pid)) entries.push_back(std::move(*entry));
   }
   closedir(dir);
   close(proc_fd);
   return entries;
+}
+
+std::optional<ProcessEntry> ProcProcesses::entry(std::uint32_t pid) {
+  // Process 0 has no /proc entry; "/proc/0" would not name it anyway.
+  if (pid == 0) return std::nullopt;
+  const int proc_fd = open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (proc_fd < 0) return std::nullopt;
+  auto found = read_entry(proc_fd, pid);
+  close(proc_fd);
+  return found;
 }
 
 std::optional<std::string> ProcProcesses::image_path(std::uint32_t pid) {

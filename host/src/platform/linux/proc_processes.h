@@ -9,6 +9,7 @@ namespace mirel::platform::linux_impl {
 class ProcProcesses final : public Processes {
  public:
   std::vector<ProcessEntry> snapshot() override;
+  std::optional<ProcessEntry> entry(std::uint32_t pid) override;
   std::optional<std::string> image_path(std::uint32_t pid) override;
   std::uint32_t own_pid() const override;
 };
