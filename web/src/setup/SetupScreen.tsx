@@ -8,6 +8,8 @@ import { useShell } from "../shell";
 import { Field } from "../ui/Field";
 import { readAnswerShape } from "./answerShape";
 import { AudioStep, hearsOtherParty } from "./AudioStep";
+import { AudioTestPanel } from "./AudioTestPanel";
+import { launchFromChoices } from "../live/capture/launch";
 import { hostCapturesSystemAudio } from "./platform";
 import { sessionRequest } from "./sessionRequest";
 import { isSessionType, ROLE_MAX, SESSION_TYPES, type SessionType } from "./sessionTypes";
@@ -142,7 +144,19 @@ export function SetupScreen({ initialType }: { initialType?: string }) {
         systemAudioSupported={systemAudioSupported}
         catalog={catalog}
         choice={audioChoice}
-      />
+      >
+        <AudioTestPanel
+          launch={launchFromChoices({
+            hearOtherParty: hearOther,
+            micDeviceId: choice.micDeviceId,
+            source: choice.source,
+            chosenApp,
+            foundApp: null,
+          })}
+          mics={catalog.mics}
+          outputs={catalog.outputs}
+        />
+      </AudioStep>
       <footer className="setup-footer">
         {choice.warning && (
           <p className="notice warning" role="alert">

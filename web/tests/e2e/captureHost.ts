@@ -15,6 +15,7 @@ declare global {
   interface Window {
     __captureStarts?: Array<{ args: Record<string, unknown> }>;
     __captureStops?: Array<Record<string, unknown>>;
+    __copied?: string[];
   }
 }
 
@@ -29,6 +30,7 @@ export async function scriptCaptureHost(page: Page, apps: ScriptedApp[] = []): P
   await page.addInitScript((listed) => {
     window.__captureStarts = [];
     window.__captureStops = [];
+    window.__copied = [];
     window.__MIREL_BROWSER_HOST_INIT__ = (host) => {
       host.handle("list_audio_devices", () => [
         { id: "mic", name: "Virtual Microphone", isDefault: true, isCommunications: true },
@@ -48,6 +50,10 @@ export async function scriptCaptureHost(page: Page, apps: ScriptedApp[] = []): P
       host.handle("start_capture", (args) => {
         window.__captureStarts!.push({ args });
         return { mic: true, system: true, micError: null, systemError: null };
+      });
+      host.handle("clipboard|write_text", ({ text }) => {
+        window.__copied!.push(String(text));
+        return null;
       });
       host.handle("stop_capture", (args) => {
         window.__captureStops!.push(args);

@@ -78,3 +78,63 @@ test("the service records the frames sent while the session ran, none while paus
   ]);
   expect(stops.at(-1)).toEqual({ captureId: lastStart });
 });
+
+test("the audio test reports on the chosen app; Start warns that it is idle until confirmed", async ({
+  page,
+  openApp,
+  account,
+}) => {
+  await scriptCaptureHost(page, [
+    { pid: 4100, exe: "zoom", name: "Zoom", active: false },
+    { pid: 4200, exe: "firefox-esr", name: "Firefox", active: true },
+  ]);
+  await openApp();
+  await signInWithPassword(page, account);
+  await page.getByRole("button", { name: /^Interview/ }).click();
+  await page.getByRole("radio", { name: /^Zoom/ }).check();
+  await expect(
+    page.getByText(
+      "Zoom isn't playing any sound right now, but Firefox is. Pick the app your interview is in.",
+    ),
+  ).toBeVisible();
+
+  await page.getByRole("button", { name: "Test audio" }).click();
+  await expect(page.getByRole("button", { name: "Stop test" })).toBeVisible();
+  const testArgs = await page.evaluate(() => window.__captureStarts!.at(-1)!.args);
+  expect(testArgs).toMatchObject({
+    systemAudio: true,
+    systemProcessId: 4100,
+    systemProcessExe: "zoom",
+  });
+  await sendFrames(page, 0, 3);
+  await page.getByRole("button", { name: "Stop test" }).click();
+  await page.getByRole("button", { name: "Copy diagnostics" }).click();
+  await expect(page.getByRole("button", { name: "Copied" })).toBeVisible();
+  const report = JSON.parse((await page.evaluate(() => window.__copied!.at(-1)!)) as string) as {
+    report: string;
+    selection: { listen_to: string };
+    channels: { mic: { frames: number } };
+  };
+  expect(report).toMatchObject({
+    report: "mirel-audio-diagnostics",
+    selection: { listen_to: "app: zoom" },
+    channels: { mic: { frames: 3 } },
+  });
+  const stops = await page.evaluate(() => window.__captureStops!);
+  expect(stops.at(-1)).toEqual({ captureId: testArgs.captureId });
+
+  await page.getByRole("button", { name: "Start Session" }).click();
+  await expect(
+    page.getByText(
+      "Zoom isn't playing any sound, but Firefox is. If your interview is in Firefox, Mirel won't hear the interviewer.",
+    ),
+  ).toBeVisible();
+  await page.getByRole("button", { name: "Start with Zoom" }).click();
+  await expect(page.getByRole("button", { name: "End", exact: true })).toBeVisible();
+  const liveArgs = await page.evaluate(() => window.__captureStarts!.at(-1)!.args);
+  expect(liveArgs).toMatchObject({
+    systemAudio: true,
+    systemProcessId: 4100,
+    systemProcessExe: "zoom",
+  });
+});
