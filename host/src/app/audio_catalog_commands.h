@@ -17,8 +17,8 @@ struct AudioCatalogBackend {
   std::shared_ptr<platform::AppIcons> icons;
 };
 
-// list_audio_devices, list_output_devices, list_audio_apps, audio_levels and app_icon (all async;
-// their work runs on the blocking pool).
+// list_audio_devices, list_output_devices, list_audio_apps, audio_levels and app_icon: async for
+// the page, run on the blocking pool (they wait on the audio server, /proc and icon files).
 void register_audio_catalog_commands(App& app, AudioCatalogBackend backend);
 
 }  // namespace mirel::app
