@@ -60,8 +60,8 @@ TEST(PulseCaptureTest, MicrophoneAndSpeakerLoopbackDeliverTheirOwnSignalsAsFifty
   audio::CaptureRequest request;
   request.system_audio = true;
   ASSERT_TRUE(capture.start(request));
-  EXPECT_TRUE(capture.result.mic);
-  EXPECT_TRUE(capture.result.system);
+  EXPECT_TRUE(capture.result.mic) << capture.result.mic_error.value_or("");
+  EXPECT_TRUE(capture.result.system) << capture.result.system_error.value_or("");
   EXPECT_EQ(capture.status_text(0, 0), "active Virtual Microphone");
   EXPECT_EQ(capture.status_text(1, 0), "active Speakers");
 
@@ -73,7 +73,10 @@ TEST(PulseCaptureTest, MicrophoneAndSpeakerLoopbackDeliverTheirOwnSignalsAsFifty
   capture.end();
 
   EXPECT_NEAR(static_cast<double>(mic_frames.size() - mic_before), 200, 2);
-  EXPECT_NEAR(static_cast<double>(system_frames.size() - system_before), 200, 2);
+  // A loopback fills gaps of over 100 ms with silence at once; on a loaded machine a late burst
+  // of real data after such a gap adds a few frames.
+  EXPECT_GE(system_frames.size() - system_before, 198u);
+  EXPECT_LE(system_frames.size() - system_before, 208u);
   for (const auto& frame : mic_frames) ASSERT_EQ(frame["pcm"].get<std::string>().size(), 2136u);
   for (const auto& frame : system_frames) ASSERT_EQ(frame["pcm"].get<std::string>().size(), 2136u);
   const std::vector<Json> mic_steady(mic_frames.begin() + static_cast<long>(mic_before), mic_frames.end());

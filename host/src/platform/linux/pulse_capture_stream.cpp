@@ -1,6 +1,8 @@
 #include "platform/linux/pulse_capture_stream.h"
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "common/os_error.h"
 
@@ -10,6 +12,7 @@ namespace {
 // Fragments of 40 ms keep the server-side buffering under the 100 ms the loop allows while
 // waking the capture thread only about once per frame.
 constexpr std::uint32_t kFragmentBytes = 16000 * 2 / 25;
+constexpr int kSuspendGraceMs = 300;
 }  // namespace
 
 const pa_sample_spec& capture_sample_spec() {
@@ -45,7 +48,14 @@ Result<std::unique_ptr<PulseRecord>> PulseRecord::connect(PulseContext& pulse, c
     if (!PA_STREAM_IS_GOOD(state)) return fail(pulse.error_text());
     pulse.wait();
   }
-  if (pa_stream_is_suspended(stream) == 1) return fail(suspended_text());
+  // A device can be suspended for a moment while the server brings it up for us; only one that
+  // stays suspended is refused.
+  for (int waited = 0; pa_stream_is_suspended(stream) == 1; waited += 20) {
+    if (waited >= kSuspendGraceMs || !PA_STREAM_IS_GOOD(pa_stream_get_state(stream))) return fail(suspended_text());
+    pa_threaded_mainloop_unlock(pulse.loop());
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    pa_threaded_mainloop_lock(pulse.loop());
+  }
   return record;
 }
 
