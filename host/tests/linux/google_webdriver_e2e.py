@@ -90,6 +90,16 @@ class Session:
             raise RuntimeError(f"{command}: WebDriver error {reply}")
         return json.loads(reply["value"])
 
+    def wait_for_text(self, text, timeout=30):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            status, reply = http("POST", self.url + "/execute/sync",
+                                 {"script": "return document.body ? document.body.innerText : ''", "args": []})
+            if status == 200 and text in (reply.get("value") or ""):
+                return
+            time.sleep(0.1)
+        raise RuntimeError(f"the page never showed {text!r}")
+
     def close(self):
         http("DELETE", self.url)
 
@@ -112,6 +122,8 @@ def main():
                 except OSError:
                     time.sleep(0.1)
             session = Session(driver_url, mirel)
+            # The sign-in screen cancels any browser sign-in when it appears: start after it has.
+            session.wait_for_text("Welcome back")
 
             signed_in = session.invoke("google_sign_in", {"apiUrl": api, "attempt": str(uuid.uuid4())})
             if "ok" not in signed_in or list(signed_in["ok"]) != ["code", "verifier"]:
