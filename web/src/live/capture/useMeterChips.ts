@@ -19,7 +19,7 @@ function chipsNow(
   const now = Date.now();
   const one = (channel: ChannelName): MeterChip => {
     const tracker = controller?.trackers[channel];
-    const on = snapshot.health[channel] === "active";
+    const on = !controller?.isStopped && snapshot.health[channel] === "active";
     const state = tracker ? chipState(tracker, { on, paused, channel, now }) : "off";
     return { channel, state, level: tracker?.level ?? 0, advice: chipAdvice(state, channel) };
   };
