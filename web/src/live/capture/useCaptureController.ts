@@ -1,7 +1,7 @@
 // Binds a CaptureController to the live view: capture starts when the view opens, stops when
 // it closes or once the session is ending or ended. Frames are forwarded only while the
 // session runs and the page is not speaking itself.
-import { useCallback, useEffect, useState, useSyncExternalStore } from "react";
+import { useCallback, useEffect, useLayoutEffect, useState, useSyncExternalStore } from "react";
 import { isReadingAloud } from "../../answer";
 import { Channel, invoke } from "../../bridge";
 import type { LiveSocketClient } from "../liveSocketClient";
@@ -42,7 +42,8 @@ export function useCaptureController(options: {
 }): CaptureBinding {
   const { launch, client, state, ending } = options;
   const [gate] = useState(() => new ForwardGate());
-  useEffect(() => gate.update(state, options.speaking));
+  // Updated in the commit itself, so no frame slips through once a pause is on screen.
+  useLayoutEffect(() => gate.update(state, options.speaking));
   // One capture per view; the launch and client are fixed for its life.
   const [controller] = useState(
     () =>
