@@ -425,3 +425,27 @@ describe("retry schedule", () => {
     });
   });
 });
+
+describe("options", () => {
+  it("keeps a default when a caller passes an option as undefined", async () => {
+    const opened: string[] = [];
+    const { sockets, factory } = scriptedSockets();
+    // Constructed with `new`, as the default factory does.
+    vi.stubGlobal(
+      "WebSocket",
+      vi.fn(function (url: string) {
+        opened.push(url);
+        return factory(url);
+      }),
+    );
+    try {
+      const { client } = setup({ createSocket: undefined, maxAttempts: undefined });
+      client.connect();
+      await settle();
+      expect(opened).toEqual(["ws://127.0.0.1:8787/v1/sessions/s1/live?ticket=ticket-1"]);
+      expect(sockets).toHaveLength(1);
+    } finally {
+      vi.unstubAllGlobals();
+    }
+  });
+});

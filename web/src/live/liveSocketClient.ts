@@ -117,7 +117,10 @@ export class LiveSocketClient {
       maxAttempts: 12,
       path: "live",
       random: Math.random,
-      ...options,
+      // An option passed as undefined keeps its default.
+      ...(Object.fromEntries(
+        Object.entries(options).filter(([, value]) => value !== undefined),
+      ) as LiveSocketClientOptions),
     };
   }
 

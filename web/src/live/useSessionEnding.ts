@@ -1,11 +1,10 @@
 // Binds the ending flow to the live view: `requestEnd` after the user confirmed, `ending` to
 // render, and the return home once the service reports the end (or the HTTP fall-back ran).
 
-import { useEffect, useState } from "react";
+import { useEffect, useRef, useState } from "react";
 import { EndingFlow } from "./ending";
 import type { LiveState } from "./liveState";
 
-/** The callbacks are taken once, when the view mounts. */
 export interface SessionEndingOptions {
   state: LiveState;
   sendEnd: () => void;
@@ -13,27 +12,33 @@ export interface SessionEndingOptions {
   goHome: () => void;
 }
 
+/** The flow is made per mount, so a view mounted twice (StrictMode) still returns home. */
 export function useSessionEnding(options: SessionEndingOptions): {
   ending: boolean;
   requestEnd: () => void;
 } {
-  const { state, sendEnd, endSession, goHome } = options;
+  const { state } = options;
   const [ending, setEnding] = useState(false);
-  const [flow] = useState(
-    () =>
-      new EndingFlow({
-        sendEnd: () => sendEnd(),
-        endSession: () => endSession(),
-        goHome: () => goHome(),
-      }),
-  );
-  useEffect(() => () => flow.dispose(), [flow]);
-  useEffect(() => flow.observe(state), [flow, state]);
+  const flow = useRef<EndingFlow | null>(null);
+  const latest = useRef(options);
+  useEffect(() => {
+    latest.current = options;
+  });
+  useEffect(() => {
+    const made = new EndingFlow({
+      sendEnd: () => latest.current.sendEnd(),
+      endSession: () => latest.current.endSession(),
+      goHome: () => latest.current.goHome(),
+    });
+    flow.current = made;
+    return () => made.dispose();
+  }, []);
+  useEffect(() => flow.current?.observe(state), [state]);
   return {
     ending,
     requestEnd: () => {
       setEnding(true);
-      flow.request();
+      flow.current?.request();
     },
   };
 }

@@ -5,6 +5,7 @@ import { AnswerCard, DeliveryTip } from "../answer";
 import { api, currentApiUrl, type SessionRecord } from "../api";
 import { settings } from "../bridge";
 import {
+  useSessionEnding,
   displayedAnswer,
   displayedQuestion,
   END_CONFIRMATION,
@@ -16,7 +17,6 @@ import {
   simulationOffered,
   useLiveSession,
   type Banner,
-  type LiveSocket,
 } from "../live";
 import { overallHealth, PILL_TEXT, pillTitle, stripLines } from "../live/capture/captureHealth";
 import type { LaunchConfig } from "../live/capture/types";
@@ -31,10 +31,7 @@ import { QuestionCard } from "./QuestionCard";
 import { SimulateRow } from "./SimulateRow";
 import { elapsedText, statusChip } from "./statusChip";
 import { TranscriptList } from "./TranscriptList";
-import { useEndingFlow } from "./useEndingFlow";
 import { useElapsed } from "./useElapsed";
-
-const openLiveSocket = (url: string) => new WebSocket(url) as unknown as LiveSocket;
 
 export function LiveView({ session, launch }: { session: SessionRecord; launch: LaunchConfig }) {
   const { shell, user, signInExpired } = useShell();
@@ -49,10 +46,9 @@ export function LiveView({ session, launch }: { session: SessionRecord; launch: 
     sessionId: session.id,
     requestedSettings,
     // Given explicitly: the client's own default is lost when the option is passed as undefined.
-    createSocket: openLiveSocket,
   });
   const goHome = () => shell.navigate({ name: "home" });
-  const { ending, requestEnd } = useEndingFlow({
+  const { ending, requestEnd } = useSessionEnding({
     state,
     sendEnd: actions.end,
     endSession: () => api.endSession(session.id),
