@@ -3,7 +3,7 @@
 // real bridge. Runs inside scripts/desktop-env (a private X display, D-Bus, keyring and audio).
 import { execFile, spawn } from "node:child_process";
 import { once } from "node:events";
-import { mkdtempSync, rmSync } from "node:fs";
+import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
@@ -12,6 +12,10 @@ import { promisify } from "node:util";
 const run = promisify(execFile);
 export const mirelBinary = resolve(
   process.env.MIREL_BINARY ?? new URL("../../../build/mirel", import.meta.url).pathname,
+);
+
+export const serviceBinary = resolve(
+  process.env.MIREL_SERVICE_BINARY ?? new URL("../../../service/bin/mirel-service", import.meta.url).pathname,
 );
 
 export const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
@@ -41,7 +45,7 @@ export function freshProfile() {
     XDG_DATA_HOME: join(root, "data"),
     XDG_CACHE_HOME: join(root, "cache"),
   };
-  return { root, env, dispose: () => rmSync(root, { recursive: true, force: true }) };
+  return { root, env, dispose: () => rmSync(root, { recursive: true, force: true, maxRetries: 5 }) };
 }
 
 export async function freePort() {
@@ -51,6 +55,45 @@ export async function freePort() {
   const { port } = server.address();
   server.close();
   return port;
+}
+
+/**
+ * The local service on a free port with its own data folder (`dataDir`, made unless given);
+ * `stop()` ends it and removes a folder it made.
+ */
+export async function startService({ dataDir } = {}) {
+  const ownDir = !dataDir;
+  const dir = dataDir ?? mkdtempSync(join(tmpdir(), "mirel-service-"));
+  const child = spawn(serviceBinary, ["--port", "0", "--data", dir], { stdio: ["ignore", "pipe", "pipe"] });
+  let output = "";
+  const url = await new Promise((resolve_, reject) => {
+    child.stdout.on("data", (chunk) => {
+      output += chunk;
+      const match = /mirel-service: listening on (http:\/\/\S+)/.exec(output);
+      if (match) resolve_(match[1]);
+    });
+    child.stderr.on("data", (chunk) => (output += chunk));
+    child.on("exit", (code) => reject(new Error(`mirel-service exited (${code}): ${output}`)));
+  });
+  const stop = async () => {
+    if (child.exitCode === null && child.signalCode === null) {
+      child.kill("SIGTERM");
+      await once(child, "exit");
+    }
+    if (ownDir) rmSync(dir, { recursive: true, force: true });
+  };
+  return { url, dataDir: dir, stop };
+}
+
+/** Adds an account to the service's data folder; the password goes in over stdin. */
+export async function addUser(dataDir, email, password, { name } = {}) {
+  const args = ["add-user", email, ...(name ? ["--name", name] : []), "--password-stdin", "--data", dataDir];
+  const child = spawn(serviceBinary, args, { stdio: ["pipe", "ignore", "pipe"] });
+  let errors = "";
+  child.stderr.on("data", (chunk) => (errors += chunk));
+  child.stdin.end(`${password}\n`);
+  const [code] = await once(child, "exit");
+  if (code !== 0) throw new Error(`add-user ${email} failed (${code}): ${errors}`);
 }
 
 /** Starts `mirel` directly (no automation). */
@@ -93,6 +136,28 @@ export async function mirelPids() {
   }
 }
 
+/** The process ids below `parent`: the browser and WebKit's own processes under it. */
+async function descendantPids(parent) {
+  let children;
+  try {
+    const { stdout } = await run("pgrep", ["-P", String(parent)]);
+    children = stdout.split("\n").filter(Boolean).map(Number);
+  } catch {
+    return []; // pgrep exits 1 when there are none
+  }
+  const below = await Promise.all(children.map(descendantPids));
+  return [...children, ...below.flat()];
+}
+
+/** Alive and not a zombie (a zombie has exited and only waits to be reaped). */
+function isRunning(pid) {
+  try {
+    return !/^\d+ \(.*\) Z/.test(readFileSync(`/proc/${pid}/stat`, "utf8"));
+  } catch {
+    return false;
+  }
+}
+
 /** A WebKitWebDriver server; `session()` launches `mirel --automation` under it. */
 export class WebDriver {
   static async start(env) {
@@ -127,9 +192,22 @@ export class WebDriver {
     return new MirelPage(this, reply.value.sessionId);
   }
 
+  /** Ends the driver, then waits for the browsers it started (and WebKit's processes) to go. */
   async stop() {
-    this.child.kill("SIGTERM");
-    await once(this.child, "exit").catch(() => {});
+    const browsers = await descendantPids(this.child.pid);
+    if (this.child.exitCode === null && this.child.signalCode === null) {
+      this.child.kill("SIGTERM");
+      await once(this.child, "exit").catch(() => {});
+    }
+    await waitFor(() => browsers.every((pid) => !isRunning(pid)), { what: "the browsers to exit" }).catch(() => {
+      for (const pid of browsers.filter(isRunning)) {
+        try {
+          process.kill(pid, "SIGKILL");
+        } catch {
+          // gone meanwhile
+        }
+      }
+    });
   }
 }
 
@@ -138,6 +216,36 @@ export class MirelPage {
   constructor(driver, id) {
     this.driver = driver;
     this.id = id;
+  }
+
+  /** Sets WebDriver timeouts in ms, e.g. `{ script: 90000 }` for a long `evaluate`. */
+  async setTimeouts(timeouts) {
+    await this.driver.request("POST", `/session/${this.id}/timeouts`, timeouts);
+  }
+
+  /** Waits until the page has loaded and its bridge is there. */
+  async ready(options = {}) {
+    await waitFor(() => this.execute("return document.readyState === 'complete' && Boolean(window.__MIREL_IPC__)"), {
+      what: "the page and its bridge",
+      ...options,
+    });
+  }
+
+  /** The page's visible text. */
+  async text() {
+    return (await this.execute("return document.body ? document.body.innerText : ''")) ?? "";
+  }
+
+  /** A real WebDriver click on the first element matching `selector` (a user gesture for the page). */
+  async click(selector) {
+    const found = await this.driver.request("POST", `/session/${this.id}/element`, {
+      using: "css selector",
+      value: selector,
+    });
+    const [element] = Object.values(found.value ?? {});
+    if (!element || found.value?.error) throw new Error(`no element ${selector}: ${JSON.stringify(found.value)}`);
+    const reply = await this.driver.request("POST", `/session/${this.id}/element/${element}/click`, {});
+    if (reply.value?.error) throw new Error(`click ${selector}: ${reply.value.message}`);
   }
 
   async execute(script, args = []) {
