@@ -4,7 +4,7 @@ import { execFile } from "node:child_process";
 import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { createServer } from "node:http";
 import { join } from "node:path";
-import { after, before, describe, it } from "node:test";
+import { after, afterEach, before, describe, it } from "node:test";
 import { promisify } from "node:util";
 import {
   WebDriver,
@@ -24,10 +24,17 @@ async function stop(app) {
 }
 
 describe("start-up and window state", () => {
+  // Whatever a failed test left running is stopped, so the run can end.
+  const launched = [];
+  afterEach(() => {
+    for (const app of launched.splice(0)) app.child.kill("SIGKILL");
+  });
+
   it("shows the panel centred at 380 × 520 on a first run and restores it after SIGTERM", async () => {
     const profile = freshProfile();
     try {
       const first = launchApp(profile.env);
+      launched.push(first);
       const [id] = await waitFor(visiblePanels, { what: "the panel" });
       const shown = await windowGeometry(id);
       assert.deepEqual([shown.width, shown.height], [380, 520]);
@@ -45,6 +52,7 @@ describe("start-up and window state", () => {
       assert.deepEqual(Object.keys(saved), ["main"]);
 
       const second = launchApp(profile.env);
+      launched.push(second);
       const [again] = await waitFor(visiblePanels, { what: "the panel again" });
       const restored = await waitFor(async () => {
         const g = await windowGeometry(again);
@@ -70,11 +78,13 @@ describe("start-up and window state", () => {
         }),
       );
       const first = launchApp(profile.env);
-      await waitFor(async () => (await mirelPids()).length === 1, { what: "the first instance" });
+      launched.push(first);
+      await waitFor(async () => (await mirelPids(profile)).length === 1, { what: "the first instance" });
       await new Promise((done) => setTimeout(done, 1500));
       assert.deepEqual(await visiblePanels(), [], "a panel hidden at exit starts hidden");
 
       const second = launchApp(profile.env);
+      launched.push(second);
       const ended = await Promise.race([
         second.exited,
         new Promise((done) => setTimeout(() => done("still running"), 8000)),
@@ -82,7 +92,7 @@ describe("start-up and window state", () => {
       assert.deepEqual(ended, { code: 0, signal: null }, second.output());
       const panels = await waitFor(visiblePanels, { what: "the handed-over panel" });
       assert.equal(panels.length, 1);
-      assert.deepEqual(await mirelPids(), [first.child.pid]);
+      assert.deepEqual(await mirelPids(profile), [first.child.pid]);
       await stop(first);
     } finally {
       profile.dispose();

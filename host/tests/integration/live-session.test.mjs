@@ -2,55 +2,20 @@
 // devices of desktop-env and the page driven over WebDriver. Tones played into the `speakers`
 // sink and into the virtual microphone must arrive in the service's recording of each channel.
 import assert from "node:assert/strict";
-import { execFile, spawn } from "node:child_process";
-import { once } from "node:events";
+import { execFile } from "node:child_process";
 import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { promisify } from "node:util";
-import { WebDriver, freshProfile, waitFor } from "./mirel-driver.mjs";
+import { WebDriver, addUser, freshProfile, startService, waitFor } from "./mirel-driver.mjs";
 
 const run = promisify(execFile);
-const serviceBin = new URL("../../../service/bin/mirel-service", import.meta.url).pathname;
 const RATE = 16000;
 const TONE_SECONDS = 2;
 // Different levels per source, so that each recording shows which tone it carries.
 const SPEAKERS_AMPLITUDE = 0.5;
 const MIC_AMPLITUDE = 0.125;
-
-/** The local service on a free port with its own data folder. */
-async function startService() {
-  const dataDir = mkdtempSync(join(tmpdir(), "mirel-live-e2e-"));
-  const child = spawn(serviceBin, ["--port", "0", "--data", dataDir], { stdio: ["ignore", "pipe", "pipe"] });
-  let output = "";
-  const url = await new Promise((resolve, reject) => {
-    child.stdout.on("data", (chunk) => {
-      output += chunk;
-      const match = /mirel-service: listening on (http:\/\/\S+)/.exec(output);
-      if (match) resolve(match[1]);
-    });
-    child.stderr.on("data", (chunk) => (output += chunk));
-    child.on("exit", (code) => reject(new Error(`mirel-service exited (${code}): ${output}`)));
-  });
-  const stop = async () => {
-    if (child.exitCode === null) {
-      child.kill("SIGTERM");
-      await once(child, "exit");
-    }
-    rmSync(dataDir, { recursive: true, force: true });
-  };
-  return { url, dataDir, stop };
-}
-
-async function addUser(dataDir, email, password) {
-  const child = spawn(serviceBin, ["add-user", email, "--name", "Ada Lovelace", "--password-stdin", "--data", dataDir], {
-    stdio: ["pipe", "ignore", "inherit"],
-  });
-  child.stdin.end(`${password}\n`);
-  const [code] = await once(child, "exit");
-  assert.equal(code, 0, "add-user failed");
-}
 
 /** Raw 16 kHz mono s16le sine samples. */
 function tone(frequency, amplitude, seconds) {
@@ -131,7 +96,7 @@ describe("a live session with real audio", () => {
       return;
     }
     const account = { email: "ada@example.com", password: "correct horse battery" };
-    await addUser(service.dataDir, account.email, account.password);
+    await addUser(service.dataDir, account.email, account.password, { name: "Ada Lovelace" });
     const login = await fetch(`${service.url}/v1/auth/login`, {
       method: "POST",
       headers: { "content-type": "application/json" },

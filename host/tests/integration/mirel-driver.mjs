@@ -127,13 +127,23 @@ export async function windowGeometry(id) {
   };
 }
 
-export async function mirelPids() {
+/** The `mirel` processes started with this profile (other desktops may run their own). */
+export async function mirelPids(profile) {
+  let pids;
   try {
     const { stdout } = await run("pgrep", ["-x", "mirel"]);
-    return stdout.split("\n").filter(Boolean).map(Number);
+    pids = stdout.split("\n").filter(Boolean).map(Number);
   } catch {
     return [];
   }
+  const marker = `XDG_CONFIG_HOME=${profile.env.XDG_CONFIG_HOME}\0`;
+  return pids.filter((pid) => {
+    try {
+      return readFileSync(`/proc/${pid}/environ`, "latin1").includes(marker);
+    } catch {
+      return false; // already gone
+    }
+  });
 }
 
 /** The process ids below `parent`: the browser and WebKit's own processes under it. */
