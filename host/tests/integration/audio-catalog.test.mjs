@@ -9,30 +9,11 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { isDeepStrictEqual, promisify } from "node:util";
-import { WebDriver, freshProfile, waitFor } from "./mirel-driver.mjs";
+import { WebDriver, freshProfile, toneWav, waitFor } from "./mirel-driver.mjs";
 
 const run = promisify(execFile);
 
-/** A 16 kHz mono s16le WAV of a loud sine. */
-function toneWav(seconds) {
-  const samples = 16000 * seconds;
-  const wav = Buffer.alloc(44 + samples * 2);
-  wav.write("RIFF", 0);
-  wav.writeUInt32LE(36 + samples * 2, 4);
-  wav.write("WAVEfmt ", 8);
-  wav.writeUInt32LE(16, 16);
-  wav.writeUInt16LE(1, 20); // PCM
-  wav.writeUInt16LE(1, 22); // mono
-  wav.writeUInt32LE(16000, 24);
-  wav.writeUInt32LE(32000, 28);
-  wav.writeUInt16LE(2, 32);
-  wav.writeUInt16LE(16, 34);
-  wav.write("data", 36);
-  wav.writeUInt32LE(samples * 2, 40);
-  for (let i = 0; i < samples; i++)
-    wav.writeInt16LE(Math.trunc(16000 * Math.sin(i * 0.2)), 44 + i * 2);
-  return wav;
-}
+const tone = (seconds) => toneWav(seconds, { amplitude: 16000, step: 0.2 });
 
 /** Process ids of the sink inputs played by WebKit's web process (the page). */
 async function pagePids() {
@@ -61,7 +42,7 @@ describe("the audio catalog through the host", () => {
   before(async () => {
     profile = freshProfile();
     sounds = mkdtempSync(join(tmpdir(), "mirel-catalog-"));
-    writeFileSync(join(sounds, "tone.wav"), toneWav(30));
+    writeFileSync(join(sounds, "tone.wav"), tone(30));
     driver = await WebDriver.start(profile.env);
     page = await driver.session();
     await page.ready();

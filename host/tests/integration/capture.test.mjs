@@ -8,30 +8,11 @@ import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { WebDriver, freshProfile, sleep } from "./mirel-driver.mjs";
+import { WebDriver, freshProfile, toneWav, sleep } from "./mirel-driver.mjs";
 
 const AMPLITUDE = 8000;
 
-/** A 16 kHz mono s16le WAV of a sine at AMPLITUDE. */
-function toneWav(seconds) {
-  const samples = 16000 * seconds;
-  const wav = Buffer.alloc(44 + samples * 2);
-  wav.write("RIFF", 0);
-  wav.writeUInt32LE(36 + samples * 2, 4);
-  wav.write("WAVEfmt ", 8);
-  wav.writeUInt32LE(16, 16);
-  wav.writeUInt16LE(1, 20); // PCM
-  wav.writeUInt16LE(1, 22); // mono
-  wav.writeUInt32LE(16000, 24);
-  wav.writeUInt32LE(32000, 28);
-  wav.writeUInt16LE(2, 32);
-  wav.writeUInt16LE(16, 34);
-  wav.write("data", 36);
-  wav.writeUInt32LE(samples * 2, 40);
-  for (let i = 0; i < samples; i++)
-    wav.writeInt16LE(Math.trunc(AMPLITUDE * Math.sin(i * 0.17)), 44 + i * 2);
-  return wav;
-}
+const tone = (seconds) => toneWav(seconds, { amplitude: AMPLITUDE, step: 0.17 });
 
 describe("capture through the host", () => {
   let profile;
@@ -43,7 +24,7 @@ describe("capture through the host", () => {
   before(async () => {
     profile = freshProfile();
     sounds = mkdtempSync(join(tmpdir(), "mirel-capture-"));
-    writeFileSync(join(sounds, "tone.wav"), toneWav(30));
+    writeFileSync(join(sounds, "tone.wav"), tone(30));
     driver = await WebDriver.start(profile.env);
     page = await driver.session();
     await page.ready();

@@ -36,6 +36,26 @@ export async function waitFor(probe, { timeoutMs = 15000, intervalMs = 100, what
   throw new Error(`timed out waiting for ${what} (last: ${last})`);
 }
 
+/** A 16 kHz mono s16le WAV of a sine: `amplitude` in sample units, `step` radians per sample. */
+export function toneWav(seconds, { amplitude, step }) {
+  const samples = 16000 * seconds;
+  const wav = Buffer.alloc(44 + samples * 2);
+  wav.write("RIFF", 0);
+  wav.writeUInt32LE(36 + samples * 2, 4);
+  wav.write("WAVEfmt ", 8);
+  wav.writeUInt32LE(16, 16);
+  wav.writeUInt16LE(1, 20); // PCM
+  wav.writeUInt16LE(1, 22); // mono
+  wav.writeUInt32LE(16000, 24);
+  wav.writeUInt32LE(32000, 28);
+  wav.writeUInt16LE(2, 32);
+  wav.writeUInt16LE(16, 34);
+  wav.write("data", 36);
+  wav.writeUInt32LE(samples * 2, 40);
+  for (let i = 0; i < samples; i++) wav.writeInt16LE(Math.trunc(amplitude * Math.sin(i * step)), 44 + i * 2);
+  return wav;
+}
+
 /** A fresh set of XDG folders: a first run of the app. */
 export function freshProfile() {
   const root = mkdtempSync(join(tmpdir(), "mirel-profile-"));
