@@ -42,7 +42,7 @@ test: build
 	@scripts/test-all
 
 bench: build
-	scripts/desktop-env build/bench/mirel-bench-channel_delivery
+	for b in build/bench/mirel-bench-*; do scripts/desktop-env "$$b" || exit 1; done
 	cd web && npm run --silent bench
 
 lint: bootstrap

@@ -22,25 +22,14 @@
 #include "platform/linux/proc_processes.h"
 #include "platform/linux/pulse_endpoints.h"
 #include "platform/linux/pulse_sessions.h"
+#include "spawn_quiet.h"
 
 using namespace std::chrono;
 using namespace mirel;
 
 namespace {
 
-pid_t spawn(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (auto& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
+using bench::spawn_quiet;
 
 std::string tone(int seconds) {
   const std::string path = "/tmp/mirel-bench-tone-" + std::to_string(getpid()) + ".wav";
@@ -77,7 +66,7 @@ int main() {
   const std::string file = tone(60);
   std::vector<pid_t> players;
   for (int i = 0; i < 6; ++i)
-    players.push_back(spawn({"paplay", i % 2 ? "--device=headset" : "--device=speakers", file}));
+    players.push_back(spawn_quiet({"paplay", i % 2 ? "--device=headset" : "--device=speakers", file}));
 
   auto connection = std::make_shared<platform::linux_impl::PulseConnection>("Mirel benchmark");
   platform::linux_impl::PulseEndpoints endpoints(connection);
@@ -110,7 +99,7 @@ int main() {
   std::vector<double> pactl_runs;
   for (int i = 0; i < 20; ++i) {
     const auto start = steady_clock::now();
-    const pid_t pid = spawn({"pactl", "list", "sink-inputs"});
+    const pid_t pid = spawn_quiet({"pactl", "list", "sink-inputs"});
     waitpid(pid, nullptr, 0);
     pactl_runs.push_back(duration<double, std::micro>(steady_clock::now() - start).count());
   }

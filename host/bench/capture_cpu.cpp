@@ -22,6 +22,7 @@
 #include "audio/capture_session.h"
 #include "platform/linux/pulse_capture.h"
 #include "platform/linux/pulse_endpoints.h"
+#include "spawn_quiet.h"
 
 using namespace std::chrono;
 using namespace mirel;
@@ -30,19 +31,7 @@ namespace {
 
 constexpr auto kWindow = seconds(10);
 
-pid_t spawn(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (auto& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
+using bench::spawn_quiet;
 
 double seconds_of(const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; }
 
@@ -76,9 +65,9 @@ std::string tone_file(double hertz, double amplitude) {
 int main() {
   const auto mic_tone = tone_file(440, 8000), speaker_tone = tone_file(1000, 16000);
   const pid_t mic_player =
-      spawn({"pacat", "--device=mic_feed", "--raw", "--format=s16le", "--rate=16000", "--channels=1", mic_tone});
-  const pid_t speaker_player =
-      spawn({"pacat", "--device=speakers", "--raw", "--format=s16le", "--rate=16000", "--channels=1", speaker_tone});
+      spawn_quiet({"pacat", "--device=mic_feed", "--raw", "--format=s16le", "--rate=16000", "--channels=1", mic_tone});
+  const pid_t speaker_player = spawn_quiet(
+      {"pacat", "--device=speakers", "--raw", "--format=s16le", "--rate=16000", "--channels=1", speaker_tone});
   std::this_thread::sleep_for(seconds(1));
 
   auto backend = std::make_shared<audio::CaptureBackend>();
@@ -111,10 +100,10 @@ int main() {
   std::this_thread::sleep_for(milliseconds(300));
 
   const auto parec_start = steady_clock::now();
-  const pid_t parec_mic =
-      spawn({"parec", "--device=mic", "--raw", "--format=s16le", "--rate=16000", "--channels=1", "--latency-msec=20"});
-  const pid_t parec_speakers = spawn({"parec", "--device=speakers.monitor", "--raw", "--format=s16le", "--rate=16000",
-                                      "--channels=1", "--latency-msec=20"});
+  const pid_t parec_mic = spawn_quiet(
+      {"parec", "--device=mic", "--raw", "--format=s16le", "--rate=16000", "--channels=1", "--latency-msec=20"});
+  const pid_t parec_speakers = spawn_quiet({"parec", "--device=speakers.monitor", "--raw", "--format=s16le",
+                                            "--rate=16000", "--channels=1", "--latency-msec=20"});
   std::this_thread::sleep_for(kWindow + seconds(3));
   const double parec_wall = duration<double>(steady_clock::now() - parec_start).count();
   const double parec_cpu = (reap(parec_mic) + reap(parec_speakers)) / parec_wall;
