@@ -120,7 +120,8 @@ struct Bench {
     std::printf("  host CPU, delivering            %.2f ms per second\n", delivering_cpu * 1000);
     std::printf("  host CPU, serialising only      %.2f ms per second\n", baseline_cpu * 1000);
     std::printf("  ratio delivering / serialising  %.2f\n", baseline_cpu > 0 ? delivering_cpu / baseline_cpu : 0.0);
-    std::printf("  delivery delay                  median %.2f ms, p99 %.2f ms (page clock: whole ms)\n", at(0.5), at(0.99));
+    std::printf("  delivery delay                  median %.2f ms, p99 %.2f ms (page clock: whole ms)\n", at(0.5),
+                at(0.99));
   }
 };
 
