@@ -1,10 +1,10 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <utility>
+
+#include "audio/one_shot.h"
 
 namespace mirel::audio {
 
@@ -13,79 +13,38 @@ using StopFlag = std::shared_ptr<std::atomic<bool>>;
 
 inline StopFlag make_stop_flag() { return std::make_shared<std::atomic<bool>>(false); }
 
-namespace detail {
-struct StopLine {
-  std::mutex mutex;
-  std::condition_variable changed;
-  bool sent = false;
-  bool sender_gone = false;
-};
-}  // namespace detail
+struct StopMessage {};
 
 // Sending end of a capture's one-shot stop channel. Sending, or just dropping the sender, both
 // tell the supervisor to stop.
 class StopSender {
  public:
-  explicit StopSender(std::shared_ptr<detail::StopLine> line) : line_(std::move(line)) {}
-  StopSender(StopSender&& other) noexcept : line_(std::move(other.line_)) {}
-  StopSender& operator=(StopSender&& other) noexcept {
-    if (this != &other) {
-      close();
-      line_ = std::move(other.line_);
-    }
-    return *this;
-  }
-  StopSender(const StopSender&) = delete;
-  StopSender& operator=(const StopSender&) = delete;
-  ~StopSender() { close(); }
+  explicit StopSender(OneShotSender<StopMessage> sender) : sender_(std::move(sender)) {}
 
   // Sends the stop message and drops the sender.
-  void send() {
-    if (!line_) return;
-    {
-      std::lock_guard lock(line_->mutex);
-      line_->sent = true;
-    }
-    close();
-  }
+  void send() { sender_.send(StopMessage{}); }
 
  private:
-  void close() {
-    if (!line_) return;
-    {
-      std::lock_guard lock(line_->mutex);
-      line_->sender_gone = true;
-    }
-    line_->changed.notify_all();
-    line_.reset();
-  }
-
-  std::shared_ptr<detail::StopLine> line_;
+  OneShotSender<StopMessage> sender_;
 };
 
 class StopReceiver {
  public:
-  explicit StopReceiver(std::shared_ptr<detail::StopLine> line) : line_(std::move(line)) {}
+  explicit StopReceiver(OneShotReceiver<StopMessage> receiver) : receiver_(std::move(receiver)) {}
 
   // Blocks until the message arrives or the sender is gone.
-  void wait() {
-    std::unique_lock lock(line_->mutex);
-    line_->changed.wait(lock, [this] { return line_->sent || line_->sender_gone; });
-  }
+  void wait() { (void)receiver_.wait(); }
 
   // Whether wait() would return at once.
-  bool stopped() const {
-    std::lock_guard lock(line_->mutex);
-    return line_->sent || line_->sender_gone;
-  }
+  bool stopped() const { return receiver_.closed(); }
 
  private:
-  std::shared_ptr<detail::StopLine> line_;
+  OneShotReceiver<StopMessage> receiver_;
 };
 
 inline std::pair<StopSender, StopReceiver> make_stop_channel() {
-  auto line = std::make_shared<detail::StopLine>();
-  return {StopSender(line), StopReceiver(line)};
+  auto [sender, receiver] = make_one_shot<StopMessage>();
+  return {StopSender(std::move(sender)), StopReceiver(std::move(receiver))};
 }
 
 }  // namespace mirel::audio
