@@ -9,7 +9,7 @@ import {
   type AnswerSize,
   type AnswerSource,
   type CancelReason,
-  type MockSpeaker,
+  type MockQuestionData,
   type ProviderStatusData,
   type QuestionRecord,
   type SessionState,
@@ -85,19 +85,8 @@ export interface PendingChat {
   sentOpen: boolean;
 }
 
-export interface MockProgress {
-  question_id: string;
-  text: string;
-  is_follow_up: boolean;
-  concept_depth?: number;
-  drill_kind?: string;
-  negotiation?: boolean;
-  question_type?: string;
-  speaker?: MockSpeaker;
-  one_way?: boolean;
-  index: number;
-  total: number;
-}
+/** Where a mock interview stands: its current question. */
+export type MockProgress = MockQuestionData;
 
 export interface MockLine {
   id: string;
