@@ -3,7 +3,7 @@
 // real bridge. Runs inside scripts/desktop-env (a private X display, D-Bus, keyring and audio).
 import { execFile, spawn } from "node:child_process";
 import { once } from "node:events";
-import { mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
@@ -65,7 +65,36 @@ export function freshProfile() {
     XDG_DATA_HOME: join(root, "data"),
     XDG_CACHE_HOME: join(root, "cache"),
   };
-  return { root, env, dispose: () => rmSync(root, { recursive: true, force: true, maxRetries: 5 }) };
+  const profile = { root, env, dispose: () => disposeProfile(profile) };
+  return profile;
+}
+
+/** Processes (of any program) started with this profile's folders. */
+function profileProcesses(profile) {
+  const marker = `XDG_CONFIG_HOME=${profile.env.XDG_CONFIG_HOME}\0`;
+  return readdirSync("/proc")
+    .filter((entry) => /^\d+$/.test(entry) && Number(entry) !== process.pid)
+    .map(Number)
+    .filter((pid) => {
+      try {
+        return readFileSync(`/proc/${pid}/environ`, "latin1").includes(marker);
+      } catch {
+        return false; // gone, or not ours to read
+      }
+    });
+}
+
+// A web process of the app may still be writing its caches: stop whatever the profile started
+// before removing its folders, so cleanup never fails a test.
+function disposeProfile(profile) {
+  for (const pid of profileProcesses(profile)) {
+    try {
+      process.kill(pid, "SIGKILL");
+    } catch {
+      // already gone
+    }
+  }
+  rmSync(profile.root, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
 }
 
 export async function freePort() {
@@ -149,19 +178,11 @@ export async function windowGeometry(id) {
 
 /** The `mirel` processes started with this profile (other desktops may run their own). */
 export async function mirelPids(profile) {
-  let pids;
-  try {
-    const { stdout } = await run("pgrep", ["-x", "mirel"]);
-    pids = stdout.split("\n").filter(Boolean).map(Number);
-  } catch {
-    return [];
-  }
-  const marker = `XDG_CONFIG_HOME=${profile.env.XDG_CONFIG_HOME}\0`;
-  return pids.filter((pid) => {
+  return profileProcesses(profile).filter((pid) => {
     try {
-      return readFileSync(`/proc/${pid}/environ`, "latin1").includes(marker);
+      return readFileSync(`/proc/${pid}/comm`, "utf8").trim() === "mirel";
     } catch {
-      return false; // already gone
+      return false;
     }
   });
 }
