@@ -14,15 +14,8 @@ const SIZES = [
 
 async function openCard(page: Page, scenario: "behavioral" | "coding"): Promise<void> {
   await page.goto(`${webUrl()}/tests/e2e/pages/answer-card.html?scenario=${scenario}`);
-  const card = page.getByRole("article", { name: "Answer" });
-  // A dev server meeting this page's packages for the first time prepares them and then wants
-  // the page reloaded, which it cannot ask for with live reload off: reload once ourselves.
-  const shown = await card.waitFor({ timeout: 12_000 }).then(
-    () => true,
-    () => false,
-  );
-  if (!shown) await page.reload();
-  await expect(card).toBeVisible({ timeout: 12_000 });
+  // The run's warm-up has already met this page's packages (globalSetup.ts).
+  await expect(page.getByRole("article", { name: "Answer" })).toBeVisible();
 }
 
 async function expectNoSidewaysSpill(page: Page, name: string): Promise<void> {

@@ -1,9 +1,13 @@
-// Starts the Vite dev server once for the whole run on a free loopback port; workers find it
-// through MIREL_E2E_WEB_URL.
+// Starts the Vite dev server once for the whole run on a free loopback port (workers find it
+// through MIREL_E2E_WEB_URL), then warms everything a cold machine does slowly the first time, so
+// that no test pays for it inside its own budget.
 import { readdirSync, rmSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
+import { chromium } from "@playwright/test";
+import type { Locator, Page } from "@playwright/test";
 import { createServer } from "vite";
+import { chromiumLaunchOptions } from "./chromium";
 
 const webRoot = fileURLToPath(new URL("../..", import.meta.url));
 const runsRoot = join(webRoot, "test-results", "e2e");
@@ -25,6 +29,41 @@ function removeOldRuns(): void {
   }
 }
 
+// Generous: on a fresh machine the first Chromium builds its font caches and the dev server
+// transforms every module of the app while this waits.
+const WARM_UP_STEP_MS = 120_000;
+
+/** Opens `url` until `ready` shows. The dev server may re-bundle the packages a page meets for the
+ * first time and then want the page reloaded, which it cannot ask for with live reload off. */
+async function warmPage(page: Page, url: string, ready: (page: Page) => Locator): Promise<void> {
+  await page.goto(url, { timeout: WARM_UP_STEP_MS });
+  const shown = await ready(page)
+    .waitFor({ timeout: WARM_UP_STEP_MS / 2 })
+    .then(() => true)
+    .catch(() => false);
+  if (!shown) {
+    await page.reload({ timeout: WARM_UP_STEP_MS });
+    await ready(page).waitFor({ timeout: WARM_UP_STEP_MS });
+  }
+}
+
+/** The first start of Chromium, and every page the tests open, once. */
+async function warmUp(webUrl: string): Promise<void> {
+  const browser = await chromium.launch({ ...chromiumLaunchOptions, timeout: WARM_UP_STEP_MS });
+  try {
+    const page = await browser.newPage();
+    // No service is running yet: the sign-in form still renders, offline.
+    await warmPage(page, webUrl, (p) => p.getByLabel("Email"));
+    for (const scenario of ["behavioral", "coding"]) {
+      await warmPage(page, `${webUrl}/tests/e2e/pages/answer-card.html?scenario=${scenario}`, (p) =>
+        p.getByRole("article", { name: "Answer" }),
+      );
+    }
+  } finally {
+    await browser.close();
+  }
+}
+
 export default async function globalSetup(): Promise<() => Promise<void>> {
   removeOldRuns();
   const server = await createServer({
@@ -36,9 +75,14 @@ export default async function globalSetup(): Promise<() => Promise<void>> {
   await server.listen();
   const address = server.httpServer?.address();
   if (!address || typeof address === "string") throw new Error("Vite did not start");
-  process.env.MIREL_E2E_WEB_URL = `http://127.0.0.1:${address.port}`;
-  // Compile the page once so the first test does not wait for it.
-  await fetch(`${process.env.MIREL_E2E_WEB_URL}/src/main.tsx`).catch(() => undefined);
+  const webUrl = `http://127.0.0.1:${address.port}`;
+  process.env.MIREL_E2E_WEB_URL = webUrl;
+  try {
+    await warmUp(webUrl);
+  } catch (error) {
+    await server.close();
+    throw error;
+  }
   return async () => {
     await server.close();
   };

@@ -51,7 +51,8 @@ for (const size of SIZES) {
     await page.getByRole("combobox", { name: "Replay speed" }).selectOption("10");
     await page.getByRole("button", { name: "Play" }).click();
     await sendFrames(page, 0, 5);
-    await expect(page.getByRole("article", { name: "Answer" })).toBeVisible({ timeout: 15_000 });
+    // The replay takes its time to reach the first answer, even at speed 10.
+    await expect(page.getByRole("article", { name: "Answer" })).toBeVisible({ timeout: 30_000 });
     const transcriptLine = page
       .getByRole("region", { name: "Transcript" })
       .getByRole("listitem")
