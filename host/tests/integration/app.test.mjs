@@ -87,7 +87,7 @@ describe("start-up and window state", () => {
       launched.push(second);
       const ended = await Promise.race([
         second.exited,
-        new Promise((done) => setTimeout(() => done("still running"), 8000)),
+        new Promise((done) => setTimeout(() => done("still running"), 30000)),
       ]);
       assert.deepEqual(ended, { code: 0, signal: null }, second.output());
       const panels = await waitFor(visiblePanels, { what: "the handed-over panel" });

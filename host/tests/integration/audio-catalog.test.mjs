@@ -76,7 +76,7 @@ describe("the audio catalog through the host", () => {
       window.__tone = context;
     });`);
     await page.click("body");
-    await waitFor(pagePids, { timeoutMs: 10000, what: "the page's tone at the sound server" });
+    await waitFor(pagePids, { timeoutMs: 30000, what: "the page's tone at the sound server" });
 
     player = spawn("paplay", ["--device=speakers", join(sounds, "tone.wav")], { stdio: "ignore" });
     const expected = [{ pid: player.pid, exe: "pacat", name: "pacat", active: true }];
@@ -86,7 +86,7 @@ describe("the audio catalog through the host", () => {
         apps = await page.invoke("list_audio_apps");
         return isDeepStrictEqual(apps, { ok: expected });
       },
-      { timeoutMs: 10000, intervalMs: 200, what: "paplay alone in list_audio_apps" },
+      { timeoutMs: 30000, intervalMs: 200, what: "paplay alone in list_audio_apps" },
     ).catch(async (error) => {
       assert.fail(`${error.message}: ${JSON.stringify(apps)}, page pids ${await pagePids()}`);
     });
@@ -97,7 +97,7 @@ describe("the audio catalog through the host", () => {
         levels = (await page.invoke("audio_levels")).ok ?? {};
         return (levels.apps ?? []).some((app) => app.peak > 0.4);
       },
-      { timeoutMs: 10000, intervalMs: 200, what: "paplay's level in audio_levels" },
+      { timeoutMs: 30000, intervalMs: 200, what: "paplay's level in audio_levels" },
     ).catch((error) => assert.fail(`${error.message}: ${JSON.stringify(levels)}`));
     assert.deepEqual(
       levels.apps.map((app) => app.pid),

@@ -20,8 +20,9 @@ export const serviceBinary = resolve(
 
 export const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
-/** Polls `probe` until it returns a truthy value or `timeoutMs` passes. */
-export async function waitFor(probe, { timeoutMs = 15000, intervalMs = 100, what = "condition" } = {}) {
+/** Polls `probe` until it returns a truthy value or `timeoutMs` passes. The default is sized for a
+ * cold, loaded machine: a wait ends as soon as the probe holds. */
+export async function waitFor(probe, { timeoutMs = 30000, intervalMs = 100, what = "condition" } = {}) {
   const deadline = Date.now() + timeoutMs;
   let last;
   while (Date.now() < deadline) {

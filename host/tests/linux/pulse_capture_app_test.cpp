@@ -30,7 +30,8 @@ TEST(PulseAppCaptureTest, HearsEverySinkInputOfTheTreeSummedAndNothingElse) {
   platform::linux_impl::PulseCaptureStreams streams;
   Player own_a("speakers", 440, 6000, 20);
   Player own_b("headset", 700, 8000, 20);
-  std::this_thread::sleep_for(300ms);  // both sink inputs exist
+  ASSERT_TRUE(own_a.wait_until_playing());
+  ASSERT_TRUE(own_b.wait_until_playing());
 
   auto tree = streams.open_application(static_cast<std::uint32_t>(getpid()));
   ASSERT_TRUE(tree) << tree.error();

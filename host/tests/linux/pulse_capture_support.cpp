@@ -82,6 +82,16 @@ bool EventLog::wait_until(const std::function<bool(const EventLog&)>& ready, std
   return ready(*this);
 }
 
+bool Player::wait_until_playing() const {
+  const std::string owner = "application.process.id = \"" + std::to_string(pid_) + "\"";
+  const auto end = std::chrono::steady_clock::now() + kPatience;
+  while (std::chrono::steady_clock::now() < end) {
+    if (run_output("pactl list sink-inputs").find(owner) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
 std::shared_ptr<audio::CaptureBackend> pulse_backend() {
   auto backend = std::make_shared<audio::CaptureBackend>();
   auto pulse = std::make_shared<platform::linux_impl::PulseConnection>("Mirel test");

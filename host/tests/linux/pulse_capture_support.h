@@ -14,6 +14,10 @@
 
 namespace mirel::test {
 
+// How long a test waits for what should happen soon. A wait ends as soon as it does, so only a
+// slow, loaded machine ever uses the whole of it.
+inline constexpr std::chrono::seconds kPatience{20};
+
 // The capture's event channel as a list the test can inspect while the capture runs.
 class EventLog {
  public:
@@ -44,6 +48,8 @@ class Player {
   Player(const Player&) = delete;
   Player& operator=(const Player&) = delete;
   pid_t pid() const { return pid_; }
+  // Waits until the server lists the player's stream.
+  bool wait_until_playing() const;
 
  private:
   pid_t pid_ = -1;

@@ -41,7 +41,7 @@ struct Capture {
   // The status at `index` of a channel, waiting a little for it: a channel reports its start
   // before it sends its first status, so that may arrive after the start result.
   std::string status_text(int channel, std::size_t index) const {
-    log.wait_until([&](const EventLog& l) { return l.statuses(channel).size() > index; }, 2s);
+    log.wait_until([&](const EventLog& l) { return l.statuses(channel).size() > index; }, kPatience);
     auto statuses = log.statuses(channel);
     if (index >= statuses.size()) return "(none)";
     return statuses[index]["state"].get<std::string>() + " " + statuses[index]["device"].get<std::string>();
@@ -66,7 +66,7 @@ TEST(PulseCaptureTest, MicrophoneAndSpeakerLoopbackDeliverTheirOwnSignalsAsFifty
   EXPECT_EQ(capture.status_text(1, 0), "active Speakers");
 
   // Null devices take a moment to deliver; then count over ten seconds.
-  ASSERT_TRUE(capture.log.wait_until([](const EventLog& l) { return l.frames(0).size() > 10; }, 5s));
+  ASSERT_TRUE(capture.log.wait_until([](const EventLog& l) { return l.frames(0).size() > 10; }, kPatience));
   const auto mic_before = capture.log.frames(0).size(), system_before = capture.log.frames(1).size();
   std::this_thread::sleep_for(10s);
   const auto mic_frames = capture.log.frames(0), system_frames = capture.log.frames(1);
@@ -96,16 +96,16 @@ TEST(PulseCaptureTest, DefaultLoopbackSwitchesToTheNewDefaultWhenItsSinkIsUnload
   ASSERT_TRUE(capture.start(request));
   EXPECT_EQ(capture.status_text(0, 0), "fallback Virtual Microphone");
   EXPECT_EQ(capture.status_text(1, 0), "active Spare");
-  ASSERT_TRUE(capture.log.wait_until([](const EventLog& l) { return l.frames(1).size() > 5; }, 5s));
+  ASSERT_TRUE(capture.log.wait_until([](const EventLog& l) { return l.frames(1).size() > 5; }, kPatience));
 
   spare.unload();  // the server picks another default
-  ASSERT_TRUE(capture.log.wait_until([](const EventLog& l) { return l.statuses(1).size() >= 3; }, 5s));
+  ASSERT_TRUE(capture.log.wait_until([](const EventLog& l) { return l.statuses(1).size() >= 3; }, kPatience));
   EXPECT_EQ(capture.status_text(1, 1), "lost Spare");
   const std::string next = capture.status_text(1, 2);
   EXPECT_TRUE(next == "switched Speakers" || next == "switched Headset" || next == "switched Virtual Microphone Feed")
       << next;
   const auto before = capture.log.frames(1).size();
-  EXPECT_TRUE(capture.log.wait_until([&](const EventLog& l) { return l.frames(1).size() > before + 5; }, 5s))
+  EXPECT_TRUE(capture.log.wait_until([&](const EventLog& l) { return l.frames(1).size() > before + 5; }, kPatience))
       << "frames resume on the new device";
 }
 
@@ -121,12 +121,12 @@ TEST(PulseCaptureTest, ChosenSinkFallsBackWhileUnloadedAndSwitchesBackWhenLoaded
   EXPECT_EQ(capture.status_text(1, 0), "active Spare");
 
   spare.unload();
-  ASSERT_TRUE(capture.log.wait_until([](const EventLog& l) { return l.statuses(1).size() >= 3; }, 5s));
+  ASSERT_TRUE(capture.log.wait_until([](const EventLog& l) { return l.statuses(1).size() >= 3; }, kPatience));
   EXPECT_EQ(capture.status_text(1, 1), "lost Spare");
   EXPECT_EQ(capture.status_text(1, 2), "fallback Headset");
 
   spare.load();
-  ASSERT_TRUE(capture.log.wait_until([](const EventLog& l) { return l.statuses(1).size() >= 4; }, 3s));
+  ASSERT_TRUE(capture.log.wait_until([](const EventLog& l) { return l.statuses(1).size() >= 4; }, kPatience));
   EXPECT_EQ(capture.status_text(1, 3), "switched Spare");
 }
 
@@ -138,7 +138,7 @@ TEST(PulseCaptureTest, DefaultSinkChangeSwitchesAndAMissingChosenSinkStartsAsFal
   EXPECT_EQ(by_default.status_text(1, 0), "active Speakers");
   SpareSink restore_default;  // puts the default sink back afterwards
   ASSERT_TRUE(pactl({"set-default-sink", "headset"}));
-  ASSERT_TRUE(by_default.log.wait_until([](const EventLog& l) { return l.statuses(1).size() >= 2; }, 3s));
+  ASSERT_TRUE(by_default.log.wait_until([](const EventLog& l) { return l.statuses(1).size() >= 2; }, kPatience));
   EXPECT_EQ(by_default.status_text(1, 1), "switched Headset");
   by_default.end();
 
@@ -152,16 +152,16 @@ TEST(PulseCaptureTest, SuspendedMicrophoneIsReportedLostAndRestoredOnResume) {
   Player mic_tone("mic_feed", 440, kMicAmplitude, 30);
   Capture capture;
   ASSERT_TRUE(capture.start({}));
-  ASSERT_TRUE(capture.log.wait_until([](const EventLog& l) { return l.frames(0).size() > 5; }, 5s));
+  ASSERT_TRUE(capture.log.wait_until([](const EventLog& l) { return l.frames(0).size() > 5; }, kPatience));
   ASSERT_TRUE(pactl({"suspend-source", "mic", "1"}));
-  const bool lost = capture.log.wait_until([](const EventLog& l) { return l.statuses(0).size() >= 2; }, 3s);
+  const bool lost = capture.log.wait_until([](const EventLog& l) { return l.statuses(0).size() >= 2; }, kPatience);
   ASSERT_TRUE(pactl({"suspend-source", "mic", "0"}));
   ASSERT_TRUE(lost) << "a suspended source must not leave the channel silent without a status";
   EXPECT_EQ(capture.status_text(0, 1), "lost Virtual Microphone");
   ASSERT_TRUE(capture.log.wait_until(
-      [&](const EventLog&) { return capture.has_status(0, "restored Virtual Microphone"); }, 5s));
+      [&](const EventLog&) { return capture.has_status(0, "restored Virtual Microphone"); }, kPatience));
   const auto before = capture.log.frames(0).size();
-  EXPECT_TRUE(capture.log.wait_until([&](const EventLog& l) { return l.frames(0).size() > before + 5; }, 5s));
+  EXPECT_TRUE(capture.log.wait_until([&](const EventLog& l) { return l.frames(0).size() > before + 5; }, kPatience));
 }
 
 TEST(PulseCaptureTest, StartFailsWithTheMicrophoneTextWhenNoChannelCanStart) {

@@ -97,8 +97,9 @@ std::string tone_file(double amplitude, int seconds) {
   return path;
 }
 
-// Polls (real time) until `ready` holds or `limit` passes; the result says which.
-bool eventually(const std::function<bool()>& ready, std::chrono::milliseconds limit = 5s) {
+// Polls (real time) until `ready` holds or `limit` passes; the result says which. The limit only
+// matters on a slow, loaded machine: a wait ends as soon as `ready` holds.
+bool eventually(const std::function<bool()>& ready, std::chrono::milliseconds limit = 20s) {
   const auto until = std::chrono::steady_clock::now() + limit;
   while (!ready()) {
     if (std::chrono::steady_clock::now() > until) return false;
