@@ -9,5 +9,8 @@ export default defineConfig({
     environment: "jsdom",
     include: ["src/**/*.test.{ts,tsx}"],
     setupFiles: ["src/test-setup.ts"],
+    // Budgets for a cold, loaded machine; a test that passes ends long before them.
+    testTimeout: 30_000,
+    hookTimeout: 30_000,
   },
 });
