@@ -213,11 +213,20 @@ function isRunning(pid) {
 /** A WebKitWebDriver server; `session()` launches `mirel --automation` under it. */
 export class WebDriver {
   static async start(env) {
-    const port = await freePort();
-    const process_ = spawn("WebKitWebDriver", [`--port=${port}`], { env, stdio: "ignore" });
-    const driver = new WebDriver(port, process_);
-    await waitFor(async () => (await driver.request("GET", "/status")).value?.ready, { what: "WebKitWebDriver" });
-    return driver;
+    // The free port is only free when asked; another program may take it before the driver
+    // binds it, and then the driver exits: try another.
+    for (let attempt = 1; ; attempt++) {
+      const port = await freePort();
+      const process_ = spawn("WebKitWebDriver", [`--port=${port}`], { env, stdio: "ignore" });
+      const driver = new WebDriver(port, process_);
+      const exited = once(process_, "exit").then(() => "exited");
+      const ready = waitFor(async () => (await driver.request("GET", "/status")).value?.ready, {
+        what: "WebKitWebDriver",
+      });
+      if ((await Promise.race([ready, exited])) !== "exited") return driver;
+      ready.catch(() => {});
+      if (attempt === 3) throw new Error(`WebKitWebDriver exited at start on three ports`);
+    }
   }
 
   constructor(port, child) {
