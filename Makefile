@@ -43,6 +43,7 @@ test: build
 
 bench: build
 	for b in build/bench/mirel-bench-*; do scripts/desktop-env "$$b" || exit 1; done
+	scripts/desktop-env node host/bench/live_session_cpu.mjs
 	cd web && npm run --silent bench
 
 lint: bootstrap

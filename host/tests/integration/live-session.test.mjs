@@ -8,7 +8,8 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { promisify } from "node:util";
-import { WebDriver, addUser, freshProfile, startService, waitFor } from "./mirel-driver.mjs";
+import { click, play, playReplay, signIn, startInterview, tone } from "./live-flow.mjs";
+import { WebDriver, freshProfile, startService, waitFor } from "./mirel-driver.mjs";
 
 const run = promisify(execFile);
 const RATE = 16000;
@@ -16,19 +17,6 @@ const TONE_SECONDS = 2;
 // Different levels per source, so that each recording shows which tone it carries.
 const SPEAKERS_AMPLITUDE = 0.5;
 const MIC_AMPLITUDE = 0.125;
-
-/** Raw 16 kHz mono s16le sine samples. */
-function tone(frequency, amplitude, seconds) {
-  const samples = Buffer.alloc(RATE * seconds * 2);
-  for (let i = 0; i < RATE * seconds; i++) {
-    samples.writeInt16LE(Math.round(Math.sin((2 * Math.PI * frequency * i) / RATE) * amplitude * 32767), i * 2);
-  }
-  return samples;
-}
-
-async function play(device, file) {
-  await run("pacat", ["--playback", `--device=${device}`, "--raw", "--format=s16le", `--rate=${RATE}`, "--channels=1", file]);
-}
 
 /** The rms of every 100 ms of a recorded WAV (16 kHz mono s16le after a 44-byte header). */
 function windowLevels(file) {
@@ -49,21 +37,6 @@ function secondsAtToneLevel(file, amplitude) {
   const expected = amplitude / Math.SQRT2;
   return windowLevels(file).filter((rms) => Math.abs(rms - expected) <= expected * 0.35).length / 10;
 }
-
-// Page helpers, run in the app's page. React reads input through the native setters.
-const clickButton = `(pattern) => {
-  const re = new RegExp(pattern);
-  const button = [...document.querySelectorAll("button")].find((b) => re.test(b.textContent.trim()) && !b.disabled);
-  if (!button) return false;
-  button.click();
-  return true;
-}`;
-const chooseTile = `(title) => {
-  const label = [...document.querySelectorAll("label")].find((l) => l.querySelector(".choice-title")?.textContent.trim() === title);
-  if (!label) return false;
-  label.querySelector("input").click();
-  return label.querySelector("input").checked;
-}`;
 
 describe("a live session with real audio", () => {
   let profile;
@@ -95,28 +68,8 @@ describe("a live session with real audio", () => {
       t.skip("start_capture is not registered in this build of mirel yet");
       return;
     }
-    const account = { email: "ada@example.com", password: "correct horse battery" };
-    await addUser(service.dataDir, account.email, account.password, { name: "Ada Lovelace" });
-    const login = await fetch(`${service.url}/v1/auth/login`, {
-      method: "POST",
-      headers: { "content-type": "application/json" },
-      body: JSON.stringify(account),
-    }).then((r) => r.json());
-    assert.deepEqual(await page.invoke("save_token", { token: login.access_token }), { ok: null });
-    await page.execute("localStorage.setItem('mirel.apiUrl', arguments[0]); location.reload();", [service.url]);
-    await waitFor(() => page.execute("return document.body.innerText.includes('Recent sessions')"), { what: "home" });
-
-    await page.execute(`return (${clickButton})(arguments[0])`, ["^Interview"]);
-    await waitFor(() => page.execute(`return (${chooseTile})(arguments[0])`, ["Virtual Microphone"]), {
-      what: "the virtual microphone",
-    });
-    await page.execute(`[...document.querySelectorAll("summary")].find((s) => s.textContent.startsWith("A specific device"))?.click()`);
-    await waitFor(() => page.execute(`return (${chooseTile})(arguments[0])`, ["Speakers"]), { what: "the speakers output" });
-    await page.execute(`return (${clickButton})(arguments[0])`, ["^Start Session$"]);
-    await waitFor(() => page.execute("return document.querySelector('.status-chip')?.textContent === 'Listening'"), {
-      what: "the live view listening",
-    });
-    const launch = await page.execute("return JSON.parse(localStorage.getItem('mirel.lastLaunch'))");
+    await signIn(page, service);
+    const launch = await startInterview(page);
     assert.equal(launch.systemAudio, true);
     assert.equal(launch.systemDevice, "speakers");
     assert.ok(launch.micDeviceId, "the chosen microphone is passed on");
@@ -141,10 +94,7 @@ describe("a live session with real audio", () => {
 
     // A replay in the wide window, where the transcript shows beside the answer.
     assert.deepEqual(await page.invoke("window|set_size", { width: 920, height: 680 }), { ok: null });
-    await page.execute(`const speed = document.querySelector('select[aria-label="Replay speed"]');
-      Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, "value").set.call(speed, "10");
-      speed.dispatchEvent(new Event("change", { bubbles: true }));`);
-    await page.execute(`return (${clickButton})(arguments[0])`, ["^Play$"]);
+    await playReplay(page, 10);
     await waitFor(() => page.execute("return document.querySelectorAll('.transcript li').length >= 2"), {
       what: "the replay's transcript",
     });
@@ -159,8 +109,8 @@ describe("a live session with real audio", () => {
         .split("\n")
         .filter((line) => line.trim() && line.split("\t")[2] !== "-").length;
     assert.ok((await recording()) >= 2, "both channels record while the session runs");
-    await page.execute(`return (${clickButton})(arguments[0])`, ["^End$"]);
-    await waitFor(() => page.execute(`return (${clickButton})(arguments[0])`, ["^End session$"]), { what: "the end dialog" });
+    await click(page, "^End$");
+    await waitFor(() => click(page, "^End session$"), { what: "the end dialog" });
     await waitFor(() => page.execute("return document.body.innerText.includes('Recent sessions')"), { what: "home after the end" });
     // Capture streams close; the picker's level streams, if any, close a few seconds later.
     await waitFor(async () => (await recording()) === 0, { timeoutMs: 20000, what: "no recording streams" });
