@@ -67,7 +67,8 @@ GtkShell::GtkShell(GtkApplication* application, PageHost pages, Options options)
       return window ? window->view : nullptr;
     };
   }
-  context_ = make_web_context(pages_, {options_.data_dir, options_.cache_dir, automation_view_});
+  context_ = make_web_context(pages_, options_.data_dir, options_.cache_dir,
+                              options_.automation ? &automation_view_ : nullptr);
   if (GtkSettings* settings = gtk_settings_get_default())
     g_signal_connect(settings, "notify::gtk-theme-name", G_CALLBACK(WindowCallbacks::theme_changed), this);
 }

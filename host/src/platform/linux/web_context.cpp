@@ -20,18 +20,20 @@ void automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpo
 
 }  // namespace
 
-GObjectPtr<WebKitWebContext> make_web_context(const PageHost& pages, const WebContextOptions& options) {
-  const std::string data = options.data_dir.string();
-  const std::string cache = options.cache_dir.string();
+GObjectPtr<WebKitWebContext> make_web_context(const PageHost& pages, const std::filesystem::path& data_dir,
+                                              const std::filesystem::path& cache_dir,
+                                              const std::function<WebKitWebView*()>* automation_view) {
+  const std::string data = data_dir.string();
+  const std::string cache = cache_dir.string();
   GObjectPtr<WebKitWebsiteDataManager> manager(
       WEBKIT_WEBSITE_DATA_MANAGER(g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", data.c_str(),
                                                "base-cache-directory", cache.c_str(), nullptr)));
   GObjectPtr<WebKitWebContext> context(webkit_web_context_new_with_website_data_manager(manager.get()));
   register_asset_scheme(context.get(), pages);
-  if (options.automation_view) {
+  if (automation_view) {
     webkit_web_context_set_automation_allowed(context.get(), TRUE);
     g_signal_connect(context.get(), "automation-started", G_CALLBACK(automation_started),
-                     const_cast<std::function<WebKitWebView*()>*>(&options.automation_view));
+                     const_cast<std::function<WebKitWebView*()>*>(automation_view));
   }
   return context;
 }

@@ -10,15 +10,11 @@
 
 namespace mirel::platform::linux_impl {
 
-struct WebContextOptions {
-  std::filesystem::path data_dir;  // local storage and other site data
-  std::filesystem::path cache_dir;
-  // Accept a WebDriver session; it drives the view this returns.
-  std::function<WebKitWebView*()> automation_view;
-};
-
-// The one web context of the app's windows: its data folders, the asset scheme, automation.
-// `pages` and the options' callback must outlive the context.
-GObjectPtr<WebKitWebContext> make_web_context(const PageHost& pages, const WebContextOptions& options);
+// The one web context of the app's windows: its data folders (local storage and other site data,
+// caches), the asset scheme, and automation. With `automation_view`, a WebDriver session is
+// accepted and drives the view it returns. `pages` and `automation_view` must outlive the context.
+GObjectPtr<WebKitWebContext> make_web_context(const PageHost& pages, const std::filesystem::path& data_dir,
+                                              const std::filesystem::path& cache_dir,
+                                              const std::function<WebKitWebView*()>* automation_view);
 
 }  // namespace mirel::platform::linux_impl
