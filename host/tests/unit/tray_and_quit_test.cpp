@@ -136,5 +136,16 @@ TEST_F(TrayAndQuit, QuitFromTheTrayExitsOrAsksThePage) {
   EXPECT_TRUE(std::filesystem::exists(dir / "window-state.json")) << "the window state is recorded";
 }
 
+TEST_F(TrayAndQuit, QuitAppCommandExitsWithStatusZeroAndRecordsTheWindows) {
+  register_quit_command(app);
+  std::string reply;
+  app.dispatcher.dispatch(R"({"cmd":"quit_app","args":{}})", bridge::Invocation{"main", shell.window("main")->outlet},
+                          [&](const std::string& r) { reply = r; });
+  shell.drain();
+  EXPECT_EQ(reply, R"({"ok":null})");
+  EXPECT_EQ(shell.quit_code, 0);
+  EXPECT_TRUE(std::filesystem::exists(dir / "window-state.json"));
+}
+
 }  // namespace
 }  // namespace mirel::app
