@@ -1,5 +1,6 @@
 // Build tool: turns the configuration file and the built pages into C++ sources.
 //   embed text OUT.cpp SYMBOL FILE      -> const char SYMBOL[] holding FILE's text
+//   embed bytes OUT.cpp SYMBOL FILE     -> const unsigned char SYMBOL[] and SYMBOLSize: FILE as it is
 //   embed assets OUT.cpp DIR            -> kEmbeddedAssets, every file under DIR, zlib-compressed
 // The output is rewritten only when it changes, so an unchanged front end costs no rebuild.
 #include <zlib.h>
@@ -73,6 +74,25 @@ int embed_text(const fs::path& out, const std::string& symbol, const fs::path& f
   return 0;
 }
 
+int embed_bytes(const fs::path& out, const std::string& symbol, const fs::path& file) {
+  if (!fs::exists(file)) {
+    std::fprintf(stderr, "embed: %s does not exist\n", file.c_str());
+    return 1;
+  }
+  std::string bytes = read_file(file);
+  std::string literal;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    literal += std::to_string(static_cast<unsigned>(static_cast<unsigned char>(bytes[i]))) + ",";
+    if (i % 24 == 23) literal += '\n';
+  }
+  std::string source =
+      "// Generated at build time.\n#include <cstddef>\nnamespace mirel::app {\nextern const unsigned char " + symbol +
+      "[];\nextern const std::size_t " + symbol + "Size;\nconst unsigned char " + symbol + "[] = {\n" + literal +
+      "};\nconst std::size_t " + symbol + "Size = " + std::to_string(bytes.size()) + ";\n}\n";
+  write_if_changed(out, source);
+  return 0;
+}
+
 int embed_assets(const fs::path& out, const fs::path& dir) {
   if (!fs::exists(dir / "index.html")) {
     std::fprintf(stderr, "embed: %s has no index.html; build the front end first\n", dir.c_str());
@@ -114,6 +134,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 4 && args[0] == "text") return embed_text(args[1], args[2], args[3]);
   if (args.size() == 3 && args[0] == "assets") return embed_assets(args[1], args[2]);
-  std::fprintf(stderr, "usage: embed text OUT SYMBOL FILE | embed assets OUT DIR\n");
+  if (args.size() == 4 && args[0] == "bytes") return embed_bytes(args[1], args[2], args[3]);
+  std::fprintf(stderr, "usage: embed text OUT SYMBOL FILE | embed bytes OUT SYMBOL FILE | embed assets OUT DIR\n");
   return 2;
 }

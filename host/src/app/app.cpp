@@ -2,9 +2,11 @@
 
 namespace mirel::app {
 
-App::App(AppConfig config_, platform::Shell& shell_, std::filesystem::path window_state_file)
+App::App(AppConfig config_, platform::Shell& shell_, platform::CaptureProtection& capture_protection_,
+         std::filesystem::path window_state_file)
     : config(std::move(config_)),
       shell(shell_),
+      capture_protection(capture_protection_),
       window_state(std::move(window_state_file)),
       dispatcher(
           bridge::Acl(config.capability),
@@ -16,7 +18,7 @@ void App::emit_to_main(const std::string& event, const Json& payload) const {
 
 void show_main_panel(App& app) {
   if (!app.shell.has_window("main")) return;
-  privacy::apply_window_privacy(app.shell, app.window_privacy, "main");
+  privacy::apply_window_privacy(app.privacy(), "main");
   (void)app.shell.show("main");
   (void)app.shell.unminimize("main");
   (void)app.shell.focus("main");

@@ -10,6 +10,7 @@
 #include "audio/capture_state.h"
 #include "bridge/dispatcher.h"
 #include "common/thread_pool.h"
+#include "platform/capture_protection.h"
 #include "platform/shell.h"
 #include "privacy/window_privacy.h"
 #include "screen/selector_requests.h"
@@ -19,10 +20,12 @@ namespace mirel::app {
 // Everything the commands and handlers share, created once at start-up. The managed states are
 // members in the order they are registered.
 struct App {
-  App(AppConfig config, platform::Shell& shell, std::filesystem::path window_state_file);
+  App(AppConfig config, platform::Shell& shell, platform::CaptureProtection& capture_protection,
+      std::filesystem::path window_state_file);
 
   AppConfig config;
   platform::Shell& shell;
+  platform::CaptureProtection& capture_protection;
 
   audio::CaptureState capture;
   screen::SelectorRequests selector_requests;
@@ -35,6 +38,8 @@ struct App {
   ThreadPool blocking{"mirel-blocking", 0, true};
   WindowStateStore window_state;
   bridge::Dispatcher dispatcher;
+
+  privacy::PrivacyTargets privacy() { return {shell, capture_protection, window_privacy}; }
 
   // Host events go to the panel only.
   void emit_to_main(const std::string& event, const Json& payload) const;

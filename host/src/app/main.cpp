@@ -16,7 +16,10 @@
 #include "app/assets.h"
 #include "app/audio_catalog_commands.h"
 #include "app/capture_commands.h"
+#include "app/privacy_commands.h"
+#include "app/quit_flow.h"
 #include "app/shell_commands.h"
+#include "app/tray_menu.h"
 #include "app/window_events.h"
 #include "app/window_state.h"
 #include "platform/linux/getrandom_random.h"
@@ -29,6 +32,13 @@
 #include "platform/linux/pulse_sessions.h"
 #include "platform/linux/secret_credential_store.h"
 #include "platform/linux/sodium_sha256.h"
+#include "platform/linux/tray/icon_pixmap.h"
+#include "platform/linux/x11_capture_protection.h"
+
+namespace mirel::app {
+extern const unsigned char kAppIconPng[];
+extern const std::size_t kAppIconPngSize;
+}  // namespace mirel::app
 
 namespace {
 
@@ -91,6 +101,7 @@ struct Runner {
   platform::linux_impl::GetrandomRandom random;
   platform::linux_impl::SodiumSha256 sha256;
   std::unique_ptr<platform::linux_impl::GtkShell> shell;
+  std::unique_ptr<platform::linux_impl::X11CaptureProtection> capture_protection;
   std::unique_ptr<app::App> app;
   std::thread reassertion;
 
@@ -115,8 +126,12 @@ struct Runner {
     options.cache_dir = user_dir(g_get_user_cache_dir(), id);
     options.automation = automation;
     shell = std::make_unique<platform::linux_impl::GtkShell>(application, std::move(pages), options);
-    app = std::make_unique<app::App>(config, *shell, user_dir(g_get_user_config_dir(), id) / app::kWindowStateFileName);
+    capture_protection = std::make_unique<platform::linux_impl::X11CaptureProtection>(*shell);
+    app = std::make_unique<app::App>(config, *shell, *capture_protection,
+                                     user_dir(g_get_user_config_dir(), id) / app::kWindowStateFileName);
     app::register_shell_commands(*app);
+    app::register_privacy_commands(*app);
+    app::register_quit_command(*app);
     app::register_account_commands(*app, {credentials, random, sha256});
     app::register_audio_catalog_commands(*app, linux_audio_catalog());
     app::register_capture_commands(*app, linux_capture_backend());
@@ -124,6 +139,7 @@ struct Runner {
       app::handle_window_event(*app, label, event);
     });
 
+    if (auto icon = platform::linux_impl::decode_icon(app_icon())) gtk_window_set_default_icon(icon.get());
     if (auto created = shell->create_window(config.main_window); !created) {
       std::fprintf(stderr, "mirel: %s\n", created.error().c_str());
       failed = true;
@@ -137,14 +153,19 @@ struct Runner {
     setup_hook();
   }
 
+  static std::vector<std::uint8_t> app_icon() { return {app::kAppIconPng, app::kAppIconPng + app::kAppIconPngSize}; }
+
   void setup_hook() {
-    privacy::apply_privacy_to_all(*shell, app->window_privacy);
+    // Many Linux desktops have no tray at all: Mirel runs on without one.
+    if (auto tray = shell->create_tray(app::tray_spec(*app, app_icon(), platform::steady_clock())); !tray)
+      std::fprintf(stderr, "mirel: no tray icon: %s\n", tray.error().c_str());
+    privacy::apply_privacy_to_all(app->privacy());
     // Another program may reset a window's state behind our back; put the choice back.
     reassertion = std::thread([this] {
       name_this_thread("mirel-privacy");
       for (;;) {
         std::this_thread::sleep_for(std::chrono::seconds(2));
-        privacy::apply_privacy_to_all(*shell, app->window_privacy);
+        privacy::apply_privacy_to_all(app->privacy());
       }
     });
     reassertion.detach();
@@ -153,10 +174,7 @@ struct Runner {
   // SIGTERM / SIGINT: end the orderly way, keeping the window state.
   static gboolean on_signal(gpointer data) {
     auto* self = static_cast<Runner*>(data);
-    if (self->app) {
-      (void)app::record_windows(*self->shell, self->app->window_state);
-      self->shell->quit(0);
-    }
+    if (self->app) app::exit_app(*self->app);
     return G_SOURCE_CONTINUE;
   }
 

@@ -19,8 +19,10 @@ void handle_window_event(App& app, const std::string& label, platform::WindowEve
     case WindowEvent::FocusLost:
     case WindowEvent::ScaleChanged:
     case WindowEvent::ThemeChanged:
-      // The selector is always protected; this platform has no capture exclusion to refuse.
-      if (label != "region") privacy::apply_window_privacy(app.shell, app.window_privacy, label);
+      if (label == privacy::kSelectorLabel)
+        privacy::protect_selector(app.privacy());
+      else
+        privacy::apply_window_privacy(app.privacy(), label);
       break;
     case WindowEvent::CloseRequested:
       // The panel may be about to go away for good: keep where the user left it.

@@ -10,6 +10,8 @@
 #include "bridge/page_outlet.h"
 #include "common/json.h"
 #include "common/result.h"
+#include "platform/capture_protection.h"
+#include "platform/tray.h"
 
 namespace mirel::platform {
 
@@ -73,6 +75,10 @@ class Shell {
   virtual Result<double> scale_factor(const std::string& label) const = 0;
   virtual Result<MonitorInfo> monitor_of(const std::string& label) const = 0;
   virtual std::vector<MonitorInfo> monitors() const = 0;
+  virtual Result<NativeWindow> native_window(const std::string& label) const = 0;
+
+  // Puts the icon in the notification area; it stays until the process ends.
+  virtual Result<void> create_tray(TraySpec spec) = 0;
 
   // The outlet of the page in that window, or null when there is none.
   virtual std::shared_ptr<bridge::PageOutlet> outlet(const std::string& label) const = 0;

@@ -166,15 +166,31 @@ export async function visiblePanels() {
   }
 }
 
+/** The frame's outer position and the content's size, as the app sees its own geometry. */
 export async function windowGeometry(id) {
   const { stdout } = await run("xwininfo", ["-id", id]);
   const field = (name) => Number(new RegExp(`${name}:\\s+(-?\\d+)`).exec(stdout)?.[1]);
+  // A window manager puts the window in a frame: the position is the frame's.
+  const [left, , top] = await frameExtents(id);
   return {
-    x: field("Absolute upper-left X"),
-    y: field("Absolute upper-left Y"),
+    x: field("Absolute upper-left X") - left,
+    y: field("Absolute upper-left Y") - top,
     width: field("Width"),
     height: field("Height"),
   };
+}
+
+/** The window manager's frame around a window: left, right, top, bottom (zeros without one). */
+async function frameExtents(id) {
+  const { stdout } = await run("xprop", ["-id", id, "_NET_FRAME_EXTENTS"]);
+  const match = /=\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+)/.exec(stdout);
+  return match ? match.slice(1).map(Number) : [0, 0, 0, 0];
+}
+
+/** The window's _NET_WM_STATE atoms, as the X server holds them. */
+export async function windowStates(id) {
+  const { stdout } = await run("xprop", ["-id", id, "_NET_WM_STATE"]);
+  return stdout.includes("=") ? stdout.split("=")[1].split(",").map((atom) => atom.trim()).filter(Boolean) : [];
 }
 
 /** The `mirel` processes started with this profile (other desktops may run their own). */
@@ -338,5 +354,86 @@ export class MirelPage {
 
   async close() {
     await this.driver.request("DELETE", `/session/${this.id}`).catch(() => {});
+  }
+}
+
+/**
+ * A panel's tray host on the session bus (status-notifier-host.py): it owns the
+ * StatusNotifierWatcher, sees items register, reads their menus and clicks them.
+ */
+export class StatusNotifierHost {
+  static async start(env = process.env) {
+    const script = new URL("./status-notifier-host.py", import.meta.url).pathname;
+    const child = spawn("/usr/bin/python3", [script], { env, stdio: ["pipe", "pipe", "pipe"] });
+    const host = new StatusNotifierHost(child);
+    const first = await host.next();
+    if (!first.ready) throw new Error(`status notifier host: ${JSON.stringify(first)}`);
+    return host;
+  }
+
+  constructor(child) {
+    this.child = child;
+    this.lines = [];
+    this.waiting = [];
+    this.errors = "";
+    let buffer = "";
+    child.stdout.on("data", (chunk) => {
+      buffer += chunk;
+      let end;
+      while ((end = buffer.indexOf("\n")) >= 0) {
+        const line = JSON.parse(buffer.slice(0, end));
+        buffer = buffer.slice(end + 1);
+        const waiter = this.waiting.shift();
+        if (waiter) waiter(line);
+        else this.lines.push(line);
+      }
+    });
+    child.stderr.on("data", (chunk) => (this.errors += chunk));
+  }
+
+  next() {
+    if (this.lines.length) return Promise.resolve(this.lines.shift());
+    return new Promise((resolve_, reject) => {
+      const timer = setTimeout(() => reject(new Error(`status notifier host is silent: ${this.errors}`)), 30000);
+      this.waiting.push((line) => {
+        clearTimeout(timer);
+        resolve_(line);
+      });
+    });
+  }
+
+  async request(command) {
+    this.child.stdin.write(`${JSON.stringify(command)}\n`);
+    const answer = await this.next();
+    if (answer.error) throw new Error(answer.error);
+    return answer;
+  }
+
+  /** Waits for the one registered item and returns its bus name. */
+  async item() {
+    const [name] = await waitFor(async () => (await this.request({ cmd: "items" })).items, {
+      what: "a tray item to register",
+      timeoutMs: 30000,
+    });
+    return name;
+  }
+
+  async menu(item) {
+    return (await this.request({ cmd: "menu", item })).menu;
+  }
+
+  /** Chooses the menu entry with `label`. */
+  async choose(item, label) {
+    const entry = (await this.menu(item)).find((e) => e.label === label);
+    if (!entry) throw new Error(`no menu entry ${label}`);
+    await this.request({ cmd: "click", item, id: entry.id });
+  }
+
+  async stop() {
+    if (this.child.exitCode === null && this.child.signalCode === null) {
+      this.child.stdin.end();
+      this.child.kill("SIGTERM");
+      await once(this.child, "exit");
+    }
   }
 }

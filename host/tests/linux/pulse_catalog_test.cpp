@@ -18,6 +18,7 @@
 #include "audio/audio_levels.h"
 #include "audio/device_catalog.h"
 #include "platform/fake/fake_app_icons.h"
+#include "platform/fake/fake_capture_protection.h"
 #include "platform/fake/fake_shell.h"
 #include "platform/linux/proc_processes.h"
 #include "platform/linux/pulse_endpoints.h"
@@ -271,9 +272,10 @@ TEST(PulseCatalogServer, AStoppedServerGivesTheListingFailureTexts) {
   ASSERT_TRUE(eventually([&] { return endpoints->list(AudioDirection::Output).ok(); }));
 
   platform::fake::FakeShell shell;
+  platform::fake::FakeCaptureProtection protection{shell};
   shell.add_window("main");
   const fs::path dir = fs::temp_directory_path() / ("mirel-catalog-app-" + std::to_string(getpid()));
-  app::App app{app::builtin_app_config().value(), shell, dir / "window-state.json"};
+  app::App app{app::builtin_app_config().value(), shell, protection, dir / "window-state.json"};
   app::register_audio_catalog_commands(
       app, {endpoints, std::make_shared<PulseSessions>(connection),
             std::make_shared<platform::linux_impl::ProcProcesses>(), std::make_shared<platform::fake::FakeAppIcons>()});

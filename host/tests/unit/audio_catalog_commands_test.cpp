@@ -7,6 +7,7 @@
 #include "platform/fake/fake_app_icons.h"
 #include "platform/fake/fake_audio_endpoints.h"
 #include "platform/fake/fake_audio_sessions.h"
+#include "platform/fake/fake_capture_protection.h"
 #include "platform/fake/fake_processes.h"
 #include "platform/fake/fake_shell.h"
 
@@ -20,6 +21,7 @@ using platform::AudioDirection;
 class AudioCatalogCommands : public testing::Test {
  protected:
   platform::fake::FakeShell shell;
+  platform::fake::FakeCaptureProtection protection{shell};
   std::shared_ptr<platform::fake::FakeAudioEndpoints> endpoints =
       std::make_shared<platform::fake::FakeAudioEndpoints>();
   std::shared_ptr<platform::fake::FakeAudioSessions> sessions = std::make_shared<platform::fake::FakeAudioSessions>();
@@ -27,7 +29,7 @@ class AudioCatalogCommands : public testing::Test {
   std::shared_ptr<platform::fake::FakeAppIcons> icons = std::make_shared<platform::fake::FakeAppIcons>();
   std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("mirel-audio-catalog-" + std::to_string(::getpid()));
-  App app{builtin_app_config().value(), shell, dir / "window-state.json"};
+  App app{builtin_app_config().value(), shell, protection, dir / "window-state.json"};
 
   void SetUp() override {
     shell.add_window("main");

@@ -6,6 +6,7 @@
 
 #include "app/capture_commands.h"
 #include "platform/fake/fake_capture_devices.h"
+#include "platform/fake/fake_capture_protection.h"
 #include "platform/fake/fake_shell.h"
 
 namespace mirel::app {
@@ -18,12 +19,13 @@ using platform::AudioDirection;
 class CaptureCommands : public testing::Test {
  protected:
   platform::fake::FakeShell shell;
+  platform::fake::FakeCaptureProtection protection{shell};
   std::shared_ptr<platform::Clock> clock{&platform::steady_clock(), [](platform::Clock*) {}};
   std::shared_ptr<platform::fake::FakeCaptureDevices> devices =
       std::make_shared<platform::fake::FakeCaptureDevices>(clock);
   std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("mirel-capture-commands-" + std::to_string(::getpid()));
-  App app{builtin_app_config().value(), shell, dir / "window-state.json"};
+  App app{builtin_app_config().value(), shell, protection, dir / "window-state.json"};
 
   void SetUp() override {
     shell.add_window("main");

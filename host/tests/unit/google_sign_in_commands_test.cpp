@@ -5,6 +5,7 @@
 
 #include "app/account_commands.h"
 #include "google_test_browser.h"
+#include "platform/fake/fake_capture_protection.h"
 #include "platform/fake/fake_credentials.h"
 #include "platform/fake/fake_crypto.h"
 #include "platform/fake/fake_shell.h"
@@ -18,12 +19,13 @@ using namespace std::chrono_literals;
 class GoogleSignInCommandsTest : public testing::Test {
  protected:
   platform::fake::FakeShell shell;
+  platform::fake::FakeCaptureProtection protection{shell};
   platform::fake::FakeCredentialStore credentials;
   platform::fake::FakeRandom random;
   platform::fake::FakeSha256 sha256;
   std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("mirel-google-cmd-" + std::to_string(::getpid()));
-  App app{builtin_app_config().value(), shell, dir / "window-state.json"};
+  App app{builtin_app_config().value(), shell, protection, dir / "window-state.json"};
 
   void SetUp() override {
     shell.add_window("main");

@@ -5,6 +5,7 @@
 
 #include "account/token_store.h"
 #include "app/account_commands.h"
+#include "platform/fake/fake_capture_protection.h"
 #include "platform/fake/fake_credentials.h"
 #include "platform/fake/fake_crypto.h"
 #include "platform/fake/fake_shell.h"
@@ -18,11 +19,12 @@ const std::string kLimitMessage = "Attribute 'password encoded as UTF-16' is lon
 class TokenCommandsTest : public testing::Test {
  protected:
   platform::fake::FakeShell shell;
+  platform::fake::FakeCaptureProtection protection{shell};
   platform::fake::FakeCredentialStore credentials;
   platform::fake::FakeRandom random;
   platform::fake::FakeSha256 sha256;
   std::filesystem::path dir = std::filesystem::temp_directory_path() / ("mirel-token-" + std::to_string(::getpid()));
-  App app{builtin_app_config().value(), shell, dir / "window-state.json"};
+  App app{builtin_app_config().value(), shell, protection, dir / "window-state.json"};
 
   void SetUp() override { register_account_commands(app, {credentials, random, sha256}); }
   void TearDown() override { std::filesystem::remove_all(dir); }

@@ -91,7 +91,20 @@ export class BrowserHost {
       await navigator.clipboard?.writeText(String(text));
       return null;
     });
+    // A browser cannot keep a window out of captures: answered like a desktop without the facility.
+    const privacy = { shield: false };
+    const status = () => ({
+      platform: "browser",
+      temporaryCapture: false,
+      windows: [{ label: this.label, requested: privacy.shield, mode: "unsupported", error: null }],
+    });
+    this.handle("set_window_privacy", ({ shield }) => {
+      privacy.shield = shield === true;
+      return status();
+    });
+    this.handle("window_privacy_status", status);
     for (const cmd of [
+      "quit_app",
       "window|show",
       "window|hide",
       "window|set_focus",

@@ -7,3 +7,11 @@ export type { WindowHandle } from "./window";
 export { settings, LocalSettingsStore } from "./settingsStore";
 export type { SettingsStore } from "./settingsStore";
 export { browserHost, BrowserHost } from "./browserHost";
+export {
+  CONFIRM_QUIT_EVENT,
+  TRAY_EVENT,
+  quitApp,
+  setWindowPrivacy,
+  windowPrivacyStatus,
+} from "./desktopShell";
+export type { CaptureMode, PrivacyStatus, TrayChoice, WindowPrivacyEntry } from "./desktopShell";

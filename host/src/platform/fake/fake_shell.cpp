@@ -1,5 +1,7 @@
 #include "platform/fake/fake_shell.h"
 
+#include <iterator>
+
 namespace mirel::platform::fake {
 
 FakeShell::FakeShell() : main_thread_(std::this_thread::get_id()) {}
@@ -99,6 +101,8 @@ Result<void> FakeShell::set_always_on_top(const std::string& l, bool v) {
   return with(l, [v](Window& w) { w.flags.always_on_top = v; });
 }
 Result<void> FakeShell::set_skip_taskbar(const std::string& l, bool v) {
+  if (auto* w = window(l); w && w->skip_taskbar_error) return fail(*w->skip_taskbar_error);
+  ++skip_taskbar_calls;
   return with(l, [v](Window& w) { w.skip_taskbar = v; });
 }
 Result<void> FakeShell::set_focusable(const std::string& l, bool v) {
@@ -178,5 +182,17 @@ Result<void> FakeShell::write_clipboard(const std::string& text) {
   return {};
 }
 void FakeShell::quit(int code) { quit_code = code; }
+
+Result<NativeWindow> FakeShell::native_window(const std::string& label) const {
+  std::lock_guard lock(mutex_);
+  auto it = windows_.find(label);
+  if (it == windows_.end()) return fail("window not found: " + label);
+  return static_cast<NativeWindow>(std::distance(windows_.begin(), it) + 1);
+}
+
+Result<void> FakeShell::create_tray(TraySpec spec) {
+  tray = std::move(spec);
+  return {};
+}
 
 }  // namespace mirel::platform::fake

@@ -3,6 +3,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "platform/shell.h"
@@ -16,6 +17,7 @@ class FakeShell final : public Shell {
     WindowGeometry geometry{0, 0, 380, 520};
     WindowFlags flags;
     bool skip_taskbar = false;
+    std::optional<std::string> skip_taskbar_error;  // the window manager refuses the flag
     bool focusable = true;
     std::string title;
     std::vector<std::string> scripts;  // what the page was sent, in order
@@ -60,12 +62,16 @@ class FakeShell final : public Shell {
   Result<double> scale_factor(const std::string& label) const override;
   Result<MonitorInfo> monitor_of(const std::string& label) const override;
   std::vector<MonitorInfo> monitors() const override;
+  Result<NativeWindow> native_window(const std::string& label) const override;
+  Result<void> create_tray(TraySpec spec) override;
   std::shared_ptr<bridge::PageOutlet> outlet(const std::string& label) const override;
   Result<void> open_url(const std::string& url) override;
   Result<void> write_clipboard(const std::string& text) override;
   void quit(int code) override;
 
   std::optional<int> quit_code;
+  int skip_taskbar_calls = 0;
+  std::optional<TraySpec> tray;
 
  private:
   Result<void> with(const std::string& label, const std::function<void(Window&)>& change);

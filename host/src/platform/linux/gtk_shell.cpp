@@ -1,8 +1,11 @@
 #include "platform/linux/gtk_shell.h"
 
-#include <cstdio>
+#include <gdk/gdkx.h>
 
-#include "platform/linux/page_scripts.h"
+#include "platform/linux/page_bridge.h"
+#include "platform/linux/tray/linux_tray.h"
+#include "platform/linux/web_context.h"
+#include "platform/linux/x11_taskbar.h"
 
 namespace mirel::platform::linux_impl {
 
@@ -12,118 +15,17 @@ struct GtkShell::Window {
   GtkWidget* widget = nullptr;  // owned by GTK's toplevel list until destroyed
   WebKitWebView* view = nullptr;
   GObjectPtr<WebKitUserContentManager> content;
-  std::shared_ptr<bridge::PageOutlet> outlet;
+  std::unique_ptr<PageBridge> bridge;
   bool always_on_top = false;
 };
 
 namespace {
 
-bool starts_with(const char* text, const std::string& prefix) {
-  return text && std::string_view(text).starts_with(prefix);
-}
-
 Error no_window(const std::string& label) { return fail("window not found: " + label); }
-
-// Holds a pending script reply until it is answered, and releases it either way.
-struct PendingReply {
-  WebKitScriptMessageReply* reply;
-  JSCContext* context;
-  PendingReply(WebKitScriptMessageReply* r, JSCContext* c)
-      : reply(webkit_script_message_reply_ref(r)), context(JSC_CONTEXT(g_object_ref(c))) {}
-  ~PendingReply() {
-    webkit_script_message_reply_unref(reply);
-    g_object_unref(context);
-  }
-  PendingReply(const PendingReply&) = delete;
-  PendingReply& operator=(const PendingReply&) = delete;
-  void answer(const std::string& text) {
-    GObjectPtr<JSCValue> value(jsc_value_new_string(context, text.c_str()));
-    webkit_script_message_reply_return_value(reply, value.get());
-  }
-};
 
 }  // namespace
 
-struct ShellCallbacks {
-  static void serve(WebKitURISchemeRequest* request, gpointer data) {
-    auto* shell = static_cast<GtkShell*>(data);
-    const char* uri = webkit_uri_scheme_request_get_uri(request);
-    std::string path = webkit_uri_scheme_request_get_path(request) ? webkit_uri_scheme_request_get_path(request) : "/";
-    std::optional<Asset> asset;
-    if (starts_with(uri, shell->pages_.origin + "/")) {
-      if (path.empty() || path == "/") path = "/index.html";
-      asset = shell->pages_.asset(std::string_view(path).substr(1));
-    }
-    if (!asset) {
-      GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "Not found");
-      webkit_uri_scheme_request_finish_error(request, error);
-      g_error_free(error);
-      return;
-    }
-    const auto size = static_cast<gint64>(asset->bytes.size());
-    GBytes* bytes = g_bytes_new(asset->bytes.data(), asset->bytes.size());
-    GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
-    g_bytes_unref(bytes);
-    GObjectPtr<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(stream.get(), size));
-    webkit_uri_scheme_response_set_status(response.get(), 200, "OK");
-    webkit_uri_scheme_response_set_content_type(response.get(), asset->mime.c_str());
-    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    soup_message_headers_append(headers, "Content-Security-Policy", shell->pages_.content_security_policy.c_str());
-    soup_message_headers_append(headers, "Cache-Control", "no-cache");
-    webkit_uri_scheme_response_set_http_headers(response.get(), headers);
-    webkit_uri_scheme_request_finish_with_response(request, response.get());
-  }
-
-  static gboolean message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
-    auto* window = static_cast<GtkShell::Window*>(data);
-    GtkShell* shell = window->shell;
-    auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
-    // Only the app's own pages may call the host.
-    if (!starts_with(webkit_web_view_get_uri(window->view), shell->pages_.origin + "/") ||
-        !jsc_value_is_string(value)) {
-      pending->answer(R"({"err":"Calls from this page are not accepted."})");
-      return TRUE;
-    }
-    GCharPtr text(jsc_value_to_string(value));
-    shell->pages_.on_message(window->label, std::string(text.get()),
-                             [pending](const std::string& answer) { pending->answer(answer); });
-    return TRUE;
-  }
-
-  static gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                                gpointer data) {
-    auto* window = static_cast<GtkShell::Window*>(data);
-    GtkShell* shell = window->shell;
-    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
-      return FALSE;
-    auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
-    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
-    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && starts_with(uri, shell->pages_.origin + "/")) {
-      webkit_policy_decision_use(decision);
-      return TRUE;
-    }
-    // Everything else leaves the app: a link the user followed opens in the browser.
-    webkit_policy_decision_ignore(decision);
-    if (uri && webkit_navigation_action_is_user_gesture(action) && shell->pages_.may_open_externally(uri))
-      (void)shell->open_url(uri);
-    return TRUE;
-  }
-
-  static WebKitWebView* automation_view(WebKitAutomationSession*, gpointer data) {
-    auto* shell = static_cast<GtkShell*>(data);
-    auto* window = shell->find("main");
-    return window ? window->view : nullptr;
-  }
-
-  static void automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
-    WebKitApplicationInfo* info = webkit_application_info_new();
-    webkit_application_info_set_name(info, "Mirel");
-    webkit_automation_session_set_application_info(session, info);
-    webkit_application_info_unref(info);
-    g_signal_connect(session, "create-web-view", G_CALLBACK(automation_view), data);
-  }
-
+struct WindowCallbacks {
   static void window_event(GtkShell::Window* window, WindowEvent event) {
     if (window->shell->on_window_event_) window->shell->on_window_event_(window->label, event);
   }
@@ -157,35 +59,26 @@ GtkShell::GtkShell(GtkApplication* application, PageHost pages, Options options)
     : application_(application),
       pages_(std::move(pages)),
       options_(std::move(options)),
-      main_thread_(std::this_thread::get_id()) {
-  setup_context();
+      main_thread_(std::this_thread::get_id()),
+      navigation_(pages_, [this](const std::string& url) { (void)open_url(url); }) {
+  if (options_.automation) {
+    automation_view_ = [this]() -> WebKitWebView* {
+      auto* window = find("main");
+      return window ? window->view : nullptr;
+    };
+  }
+  context_ = make_web_context(pages_, options_.data_dir, options_.cache_dir,
+                              options_.automation ? &automation_view_ : nullptr);
   if (GtkSettings* settings = gtk_settings_get_default())
-    g_signal_connect(settings, "notify::gtk-theme-name", G_CALLBACK(ShellCallbacks::theme_changed), this);
+    g_signal_connect(settings, "notify::gtk-theme-name", G_CALLBACK(WindowCallbacks::theme_changed), this);
 }
 
 GtkShell::~GtkShell() {
+  tray_.reset();
   if (GtkSettings* settings = gtk_settings_get_default()) g_signal_handlers_disconnect_by_data(settings, this);
   for (auto& [label, window] : windows_) {
-    window->outlet->close();
+    window->bridge->close();
     g_signal_handlers_disconnect_by_data(window->widget, window.get());
-  }
-}
-
-void GtkShell::setup_context() {
-  const std::string data = options_.data_dir.string();
-  const std::string cache = options_.cache_dir.string();
-  GObjectPtr<WebKitWebsiteDataManager> manager(
-      WEBKIT_WEBSITE_DATA_MANAGER(g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", data.c_str(),
-                                               "base-cache-directory", cache.c_str(), nullptr)));
-  context_.reset(webkit_web_context_new_with_website_data_manager(manager.get()));
-  const std::string scheme = pages_.origin.substr(0, pages_.origin.find(':'));
-  webkit_web_context_register_uri_scheme(context_.get(), scheme.c_str(), ShellCallbacks::serve, this, nullptr);
-  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_.get());
-  webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
-  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
-  if (options_.automation) {
-    webkit_web_context_set_automation_allowed(context_.get(), TRUE);
-    g_signal_connect(context_.get(), "automation-started", G_CALLBACK(ShellCallbacks::automation_started), this);
   }
 }
 
@@ -214,21 +107,11 @@ Result<void> GtkShell::create_window(const WindowSpec& spec) {
   }
 
   window->content.reset(webkit_user_content_manager_new());
-  WebKitUserContentManager* content = window->content.get();
-  webkit_user_content_manager_register_script_message_handler_with_reply(content, "mirel", nullptr);
-  g_signal_connect(content, "script-message-with-reply-received::mirel", G_CALLBACK(ShellCallbacks::message),
-                   window.get());
-  for (const std::string& source : {ipc_bootstrap_script(spec.label), link_opener_script()}) {
-    WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content, script);
-    webkit_user_script_unref(script);
-  }
-
+  window->bridge = std::make_unique<PageBridge>(spec.label, pages_, window->content.get());
   const gboolean automated = options_.automation && spec.label == "main";
   window->view =
-      WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "user-content-manager", content,
-                                   "is-controlled-by-automation", automated, nullptr));
+      WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "user-content-manager",
+                                   window->content.get(), "is-controlled-by-automation", automated, nullptr));
   WebKitSettings* settings = webkit_web_view_get_settings(window->view);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
@@ -241,19 +124,13 @@ Result<void> GtkShell::create_window(const WindowSpec& spec) {
   gtk_container_add(GTK_CONTAINER(widget), GTK_WIDGET(window->view));
   gtk_widget_show(GTK_WIDGET(window->view));
 
-  window->outlet = std::make_shared<bridge::PageOutlet>(
-      [this](std::function<void()> task) { post_to_main(std::move(task)); },
-      [view = window->view](const std::string& script) {
-        webkit_web_view_evaluate_javascript(view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
-                                            nullptr, nullptr, nullptr);
-      });
-
-  g_signal_connect(window->view, "decide-policy", G_CALLBACK(ShellCallbacks::decide_policy), window.get());
-  g_signal_connect(widget, "focus-in-event", G_CALLBACK(ShellCallbacks::focus_in), window.get());
-  g_signal_connect(widget, "focus-out-event", G_CALLBACK(ShellCallbacks::focus_out), window.get());
-  g_signal_connect(widget, "notify::scale-factor", G_CALLBACK(ShellCallbacks::scale_changed), window.get());
-  g_signal_connect(widget, "delete-event", G_CALLBACK(ShellCallbacks::delete_event), window.get());
-  g_signal_connect(widget, "destroy", G_CALLBACK(ShellCallbacks::destroyed), window.get());
+  window->bridge->bind(window->view, [this](std::function<void()> task) { post_to_main(std::move(task)); });
+  navigation_.attach(window->view);
+  g_signal_connect(widget, "focus-in-event", G_CALLBACK(WindowCallbacks::focus_in), window.get());
+  g_signal_connect(widget, "focus-out-event", G_CALLBACK(WindowCallbacks::focus_out), window.get());
+  g_signal_connect(widget, "notify::scale-factor", G_CALLBACK(WindowCallbacks::scale_changed), window.get());
+  g_signal_connect(widget, "delete-event", G_CALLBACK(WindowCallbacks::delete_event), window.get());
+  g_signal_connect(widget, "destroy", G_CALLBACK(WindowCallbacks::destroyed), window.get());
 
   const std::string uri = pages_.origin + "/" + spec.page;
   webkit_web_view_load_uri(window->view, uri.c_str());
@@ -268,8 +145,7 @@ void GtkShell::set_window_event_handler(std::function<void(const std::string&, W
 void GtkShell::on_window_destroyed(const std::string& label) {
   auto it = windows_.find(label);
   if (it == windows_.end()) return;
-  it->second->outlet->close();
-  g_signal_handlers_disconnect_by_data(it->second->content.get(), it->second.get());
+  it->second->bridge->close();
   // The record is still referenced by the signal emission in progress; drop it afterwards.
   std::shared_ptr<Window> doomed(std::move(it->second));
   windows_.erase(it);
@@ -375,11 +251,10 @@ Result<void> GtkShell::set_always_on_top(const std::string& label, bool on_top) 
   });
 }
 Result<void> GtkShell::set_skip_taskbar(const std::string& label, bool skip) {
-  return window_op(label, [&](Window* window, GtkWindow* gtk_window) {
-    (void)window;
-    (void)gtk_window;
-    gtk_window_set_skip_taskbar_hint(gtk_window, skip);
-    gtk_window_set_skip_pager_hint(gtk_window, skip);
+  return run_on_main(*this, [&]() -> Result<void> {
+    Window* window = find(label);
+    if (!window) return no_window(label);
+    return set_window_skip_taskbar(GTK_WINDOW(window->widget), skip);
   });
 }
 Result<void> GtkShell::set_focusable(const std::string& label, bool focusable) {
@@ -537,7 +412,7 @@ std::vector<MonitorInfo> GtkShell::monitors() const {
 std::shared_ptr<bridge::PageOutlet> GtkShell::outlet(const std::string& label) const {
   return run_on_main(const_cast<GtkShell&>(*this), [&]() -> std::shared_ptr<bridge::PageOutlet> {
     Window* window = find(label);
-    return window ? window->outlet : nullptr;
+    return window ? window->bridge->outlet() : nullptr;
   });
 }
 
@@ -557,6 +432,27 @@ Result<void> GtkShell::write_clipboard(const std::string& text) {
     if (!clipboard) return fail("The clipboard is not available.");
     gtk_clipboard_set_text(clipboard, text.c_str(), static_cast<gint>(text.size()));
     gtk_clipboard_store(clipboard);
+    return {};
+  });
+}
+
+Result<NativeWindow> GtkShell::native_window(const std::string& label) const {
+  return run_on_main(const_cast<GtkShell&>(*this), [&]() -> Result<NativeWindow> {
+    Window* window = find(label);
+    if (!window) return no_window(label);
+    // A window not shown yet gets its X window now; it stays hidden.
+    gtk_widget_realize(window->widget);
+    GdkWindow* gdk_window = gtk_widget_get_window(window->widget);
+    if (!gdk_window || !GDK_IS_X11_WINDOW(gdk_window)) return fail("the window has no X11 window");
+    return static_cast<NativeWindow>(GDK_WINDOW_XID(gdk_window));
+  });
+}
+
+Result<void> GtkShell::create_tray(TraySpec spec) {
+  return run_on_main(*this, [&]() -> Result<void> {
+    if (tray_) return fail("the tray icon exists already");
+    tray_ = std::make_unique<LinuxTray>(std::move(spec));
+    if (const auto& why = tray_->unavailable()) return fail(*why);
     return {};
   });
 }

@@ -11,10 +11,13 @@
 #include <thread>
 
 #include "platform/linux/gobject_ptr.h"
+#include "platform/linux/navigation_policy.h"
 #include "platform/pages.h"
 #include "platform/shell.h"
 
 namespace mirel::platform::linux_impl {
+
+class LinuxTray;
 
 // GTK 3 windows, each holding one WebKitGTK view of the app's own pages.
 class GtkShell final : public Shell {
@@ -59,6 +62,8 @@ class GtkShell final : public Shell {
   Result<double> scale_factor(const std::string& label) const override;
   Result<MonitorInfo> monitor_of(const std::string& label) const override;
   std::vector<MonitorInfo> monitors() const override;
+  Result<NativeWindow> native_window(const std::string& label) const override;
+  Result<void> create_tray(TraySpec spec) override;
   std::shared_ptr<bridge::PageOutlet> outlet(const std::string& label) const override;
   Result<void> open_url(const std::string& url) override;
   Result<void> write_clipboard(const std::string& text) override;
@@ -72,19 +77,21 @@ class GtkShell final : public Shell {
   Window* find(const std::string& label) const;
   // Runs a change to one window on the main thread; a missing window is an error.
   Result<void> window_op(const std::string& label, const std::function<void(Window*, GtkWindow*)>& body);
-  void setup_context();
   void on_window_destroyed(const std::string& label);
 
   GtkApplication* application_;
   PageHost pages_;
   Options options_;
   std::thread::id main_thread_;
+  std::function<WebKitWebView*()> automation_view_;
   GObjectPtr<WebKitWebContext> context_;
+  NavigationPolicy navigation_;
+  std::unique_ptr<LinuxTray> tray_;
   std::map<std::string, std::unique_ptr<Window>> windows_;
   std::function<void(const std::string&, WindowEvent)> on_window_event_;
   int exit_code_ = 0;
 
-  friend struct ShellCallbacks;
+  friend struct WindowCallbacks;
 };
 
 }  // namespace mirel::platform::linux_impl
