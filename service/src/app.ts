@@ -10,6 +10,7 @@ import { openDatabase } from "./db/open.js";
 import { allowedOrigin } from "./http/cors.js";
 import { installErrorHandler } from "./http/error-handler.js";
 import { installRequestLog, requestId } from "./http/request-log.js";
+import { LiveSession } from "./live/live-session.js";
 import { LiveRegistry } from "./live/registry.js";
 import { TicketStore } from "./live/tickets.js";
 import { registerRoutes } from "./routes/index.js";
@@ -22,6 +23,8 @@ export interface ServiceOptions {
   log?: (line: string) => void;
   /** Speeds up scripted delays (tests only); 1 in normal runs. */
   pace?: number;
+  /** How long a disconnected live session may be resumed; 60 s unless given. */
+  liveGraceMs?: number;
 }
 
 export const maxUploadBytes = 10 * 1024 * 1024;
@@ -39,7 +42,8 @@ export async function buildService(opts: ServiceOptions): Promise<Service> {
   const now = opts.now ?? Date.now;
   const log = opts.log ?? (() => undefined);
   const db = openDatabase(dataDir);
-  const live = new LiveRegistry();
+  // The registry makes sessions through this factory; ctx is complete before the first call.
+  const live = new LiveRegistry((row, gone) => new LiveSession(ctx, row, gone));
   const ctx: Ctx = {
     db,
     dataDir,
@@ -52,8 +56,8 @@ export async function buildService(opts: ServiceOptions): Promise<Service> {
     baseUrl: "http://127.0.0.1",
     log,
     pace: opts.pace ?? 1,
+    liveGraceMs: opts.liveGraceMs ?? 60_000,
   };
-  live.ctx = ctx;
 
   const app = Fastify({ genReqId: requestId, bodyLimit: 1024 * 1024 });
   await app.register(cors, {

@@ -1,7 +1,7 @@
 import type { Db } from "./db/open.js";
 import type { TokenService } from "./auth/tokens.js";
 import type { Outbox } from "./auth/outbox.js";
-import type { LiveRegistry } from "./live/registry.js";
+import type { LiveSessions } from "./live/session-core.js";
 import type { TicketStore } from "./live/tickets.js";
 
 export type EmailVerification = "required" | "optional";
@@ -20,7 +20,9 @@ export interface Ctx {
   tokens: TokenService;
   outbox: Outbox;
   tickets: TicketStore;
-  live: LiveRegistry;
+  live: LiveSessions;
+  /** How long a live session whose socket went away waits for a reconnect before it is let go. */
+  liveGraceMs: number;
   /** The address the server listens on, once known (used in mailed links). */
   baseUrl: string;
   log: (line: string) => void;

@@ -1,50 +1,14 @@
 import { composeAnswer, defaultSize, partialsOf } from "../answers/compose.js";
-import type { AnswerSpec } from "../answers/spec.js";
+import { AnswerRun, type AnswerRequest } from "./answer-run.js";
+import type { SessionCore } from "./session-core.js";
 import { sleep } from "./timing.js";
-import type { LiveSession } from "./live-session.js";
-import type { AnswerSize, AnswerSource, CancelReason, QuestionRecord } from "./wire.js";
-
-export interface AnswerRequest {
-  /** The question answered; absent for chat replies. */
-  question?: QuestionRecord;
-  text: string;
-  type: string;
-  spec: AnswerSpec;
-  source: AnswerSource;
-  size?: AnswerSize;
-  simpler?: boolean;
-  /** Replay speed (1 for answers the user asked for outside a replay). */
-  speed: number;
-}
+import type { CancelReason } from "./wire.js";
 
 const firstChunkMs = 400;
 const chunkMs = 150;
 
-/** One answer being written; cancelling it stops further chunks at once. */
-export class AnswerRun {
-  private readonly abort = new AbortController();
-  finished = false;
-
-  constructor(
-    readonly id: string,
-    readonly questionId: string,
-  ) {}
-
-  get cancelled() {
-    return this.abort.signal.aborted;
-  }
-
-  get signal() {
-    return this.abort.signal;
-  }
-
-  cancel() {
-    this.abort.abort();
-  }
-}
-
 /** Cancels the answer being written, if any, telling the page why. */
-export function cancelCurrent(live: LiveSession, reason: CancelReason): void {
+export function cancelCurrent(live: SessionCore, reason: CancelReason): void {
   const run = live.currentAnswer;
   if (!run || run.finished) return;
   run.cancel();
@@ -55,7 +19,7 @@ export function cancelCurrent(live: LiveSession, reason: CancelReason): void {
 }
 
 /** Streams one answer: started, growing chunks, completed. Supersedes the one in progress. */
-export async function runAnswer(live: LiveSession, req: AnswerRequest): Promise<void> {
+export async function runAnswer(live: SessionCore, req: AnswerRequest): Promise<void> {
   cancelCurrent(live, "superseded");
   const settings = live.settings;
   const run = new AnswerRun(live.nextId("a"), req.question?.question_id ?? "");
@@ -88,7 +52,7 @@ export async function runAnswer(live: LiveSession, req: AnswerRequest): Promise<
     content: final,
     now: startedAt,
   });
-  const pace = req.speed * live.ctx.pace;
+  const pace = req.speed * live.pace;
   await sleep(firstChunkMs / pace, run.signal);
   let first = true;
   for (const partial of partialsOf(final)) {

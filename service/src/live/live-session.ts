@@ -1,17 +1,30 @@
+import { randomBytes } from "node:crypto";
+import path from "node:path";
 import type { WebSocket } from "ws";
 import { classifyQuestion } from "../answers/classify.js";
 import { genericSpec } from "../answers/generic.js";
+import type { GroundingDoc } from "../answers/grounding.js";
 import type { AnswerSpec } from "../answers/spec.js";
+import { matchStory, storiesIn } from "../answers/stories.js";
 import type { Ctx } from "../context.js";
 import { documentsByIds } from "../documents/store.js";
+import { MockInterview } from "../mock/interview.js";
 import { markEnded, sessionOptions, type SessionRow } from "../sessions/store.js";
-import { cancelCurrent, runAnswer, type AnswerRequest, type AnswerRun } from "./answerer.js";
+import type { AnswerRequest, AnswerRun } from "./answer-run.js";
+import { cancelCurrent, runAnswer } from "./answerer.js";
 import { dispatchMessage } from "./messages.js";
 import { SessionLog } from "./persist.js";
+import {
+  SCREENSHOT_QUESTION,
+  type AnswerOptions,
+  type LiveHandle,
+  type MockRound,
+  type Replay,
+  type SessionCore,
+  type StoredQuestion,
+} from "./session-core.js";
 import { SpeechDetector } from "./speech-detector.js";
 import { WavWriter } from "./wav-writer.js";
-import type { GroundingDoc } from "../answers/grounding.js";
-import { matchStory, storiesIn } from "../answers/stories.js";
 import type {
   AnswerContent,
   AnswerSettings,
@@ -21,20 +34,9 @@ import type {
   SessionState,
   Speaker,
 } from "./wire.js";
-import type { Simulation } from "../sim/simulator.js";
-import type { MockInterview } from "../mock/interview.js";
-import { randomBytes } from "node:crypto";
-import path from "node:path";
-
-export const SCREENSHOT_QUESTION = "📷 Screenshot";
 
 /** Question types a story from the user's notes can answer. */
 const storyTypes = new Set(["behavioral", "leadership"]);
-
-export interface StoredQuestion {
-  record: QuestionRecord;
-  spec: AnswerSpec;
-}
 
 const defaults: AnswerSettings = {
   auto_answer: true,
@@ -46,9 +48,11 @@ const defaults: AnswerSettings = {
 
 /**
  * The running side of one session: its live socket, state, answer settings, transcript,
- * questions and the answer being written. It outlives reconnects and ends with the session.
+ * questions and the answer being written. It outlives reconnects; when its socket goes away
+ * its recordings are closed at once, and it is let go if no socket returns within the grace
+ * period (or when the session ends).
  */
-export class LiveSession {
+export class LiveSession implements SessionCore, LiveHandle {
   socket: WebSocket | undefined;
   started = false;
   paused = false;
@@ -56,8 +60,8 @@ export class LiveSession {
   state: SessionState = "idle";
   settings: AnswerSettings;
   currentAnswer: AnswerRun | undefined;
-  simulation: Simulation | undefined;
-  mock: MockInterview | undefined;
+  simulation: Replay | undefined;
+  readonly mock: MockRound | undefined;
   readonly log: SessionLog;
   readonly questions: StoredQuestion[] = [];
   readonly turns = new Map<string, { speaker: Speaker; text: string }>();
@@ -71,6 +75,8 @@ export class LiveSession {
     new SpeechDetector(),
     new SpeechDetector(),
   ];
+  private graceTimer: NodeJS.Timeout | undefined;
+  private gone = false;
 
   constructor(
     readonly ctx: Ctx,
@@ -95,6 +101,7 @@ export class LiveSession {
       new WavWriter(path.join(dir, "mic.wav")),
       new WavWriter(path.join(dir, "system.wav")),
     ];
+    if (row.type === "mock") this.mock = new MockInterview(this, options.mock ?? {});
   }
 
   get id() {
@@ -103,6 +110,14 @@ export class LiveSession {
 
   get type() {
     return this.row.type;
+  }
+
+  get pace() {
+    return this.ctx.pace;
+  }
+
+  get connected() {
+    return !!this.socket && this.started && !this.ended;
   }
 
   now() {
@@ -159,6 +174,8 @@ export class LiveSession {
   // --- socket -----------------------------------------------------------------------------
 
   attach(socket: WebSocket) {
+    clearTimeout(this.graceTimer);
+    this.graceTimer = undefined;
     const old = this.socket;
     this.socket = socket;
     if (old && old.readyState === old.OPEN)
@@ -174,8 +191,31 @@ export class LiveSession {
       }
     });
     socket.on("close", () => {
-      if (this.socket === socket) this.socket = undefined;
+      if (this.socket !== socket) return;
+      this.socket = undefined;
+      this.detached();
     });
+  }
+
+  /** The socket went away: recordings are closed now, the rest waits for a reconnect. */
+  private detached() {
+    for (const r of this.recorders) r.close();
+    if (this.ended || this.gone) return;
+    clearTimeout(this.graceTimer);
+    this.graceTimer = setTimeout(() => this.letGo(), this.ctx.liveGraceMs);
+    this.graceTimer.unref();
+  }
+
+  /** Releases everything the session holds and leaves the registry (no reconnect came). */
+  private letGo() {
+    if (this.gone || this.socket) return;
+    this.gone = true;
+    this.simulation?.stop();
+    this.simulation = undefined;
+    this.currentAnswer?.cancel();
+    this.currentAnswer = undefined;
+    for (const r of this.recorders) r.close();
+    this.onGone();
   }
 
   start(patchSettings: (s: AnswerSettings) => AnswerSettings) {
@@ -225,7 +265,9 @@ export class LiveSession {
       if (elsewhere) s.close(4009, "This session was ended elsewhere.");
       else s.close(1000, "session ended");
     }
+    clearTimeout(this.graceTimer);
     for (const r of this.recorders) r.close();
+    this.gone = true;
     this.onGone();
   }
 
@@ -297,11 +339,7 @@ export class LiveSession {
     });
   }
 
-  answerQuestion(
-    q: StoredQuestion,
-    source: AnswerRequest["source"],
-    opts: { size?: AnswerRequest["size"]; simpler?: boolean; speed?: number } = {},
-  ) {
+  answerQuestion(q: StoredQuestion, source: AnswerRequest["source"], opts: AnswerOptions = {}) {
     return runAnswer(this, {
       question: q.record,
       text: q.record.text,
@@ -332,6 +370,8 @@ export class LiveSession {
 
   /** Closes without ending (server shutdown). */
   shutdown() {
+    clearTimeout(this.graceTimer);
+    this.gone = true;
     this.simulation?.stop();
     this.currentAnswer?.cancel();
     this.socket?.close(1001, "server stopping");

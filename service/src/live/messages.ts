@@ -3,7 +3,7 @@ import { genericSpec } from "../answers/generic.js";
 import { fixtures, simSpeeds } from "../sim/fixtures/index.js";
 import { Simulation } from "../sim/simulator.js";
 import { cancelCurrent, runAnswer } from "./answerer.js";
-import { SCREENSHOT_QUESTION, type LiveSession } from "./live-session.js";
+import { SCREENSHOT_QUESTION, type SessionCore } from "./session-core.js";
 import { applyPatch, readSettingsPatch } from "./settings.js";
 import type { AnswerSize, DevFixture, Speaker } from "./wire.js";
 
@@ -30,7 +30,7 @@ function parse(raw: string): { type: string; data: Data } | string {
 }
 
 /** Applies one JSON message from the page to the live session. */
-export function dispatchMessage(live: LiveSession, raw: string): void {
+export function dispatchMessage(live: SessionCore, raw: string): void {
   const msg = parse(raw);
   if (typeof msg === "string") return live.sendError("invalid_event", msg);
   const { type, data } = msg;
@@ -42,7 +42,7 @@ export function dispatchMessage(live: LiveSession, raw: string): void {
   handler(live, data);
 }
 
-const handlers: Record<string, (live: LiveSession, data: Data) => void> = {
+const handlers: Record<string, (live: SessionCore, data: Data) => void> = {
   "session.start": (live, data) => {
     const read = readSettingsPatch(data.settings);
     live.start((s) => applyPatch(s, read));
@@ -139,12 +139,13 @@ const handlers: Record<string, (live: LiveSession, data: Data) => void> = {
     if (!simSpeeds.some((s) => s === speed))
       return live.sendError("invalid_event", "dev.simulate: speed must be 1, 2, 5 or 10.");
     live.simulation?.stop();
-    live.simulation = new Simulation(live, fixtures[fixture], speed as number);
-    live.background(live.simulation.run());
+    const replay = new Simulation(live, fixtures[fixture], speed as number);
+    live.simulation = replay;
+    live.background(replay.run());
   },
 };
 
-function mockOnly(live: LiveSession, type: string, fn: () => void) {
+function mockOnly(live: SessionCore, type: string, fn: () => void) {
   if (!live.mock)
     return live.sendError("invalid_event", `${type}: this session is not a mock interview.`);
   fn();

@@ -1,22 +1,33 @@
-import type { Ctx } from "../context.js";
-import { MockInterview } from "../mock/interview.js";
-import { sessionOptions, type SessionRow } from "../sessions/store.js";
-import { LiveSession } from "./live-session.js";
+import type { SessionRow } from "../sessions/store.js";
+import type { LiveHandle, LiveSessions } from "./session-core.js";
 
-/** The live side of every session that has been connected since the server started. */
-export class LiveRegistry {
-  private readonly sessions = new Map<string, LiveSession>();
-  ctx!: Ctx;
+/** Makes the live side of a session; `gone` is called once it is let go. */
+export type LiveFactory = (row: SessionRow, gone: () => void) => LiveHandle;
 
-  get(id: string): LiveSession | undefined {
+/**
+ * The live side of every session that is connected, or was and may reconnect. A session
+ * leaves when it ends or when its grace period after a disconnect runs out.
+ */
+export class LiveRegistry implements LiveSessions {
+  private readonly sessions = new Map<string, LiveHandle>();
+
+  constructor(private readonly make: LiveFactory) {}
+
+  get count() {
+    return this.sessions.size;
+  }
+
+  get(id: string): LiveHandle | undefined {
     return this.sessions.get(id);
   }
 
-  open(row: SessionRow): LiveSession {
+  open(row: SessionRow): LiveHandle {
     let live = this.sessions.get(row.id);
     if (!live) {
-      live = new LiveSession(this.ctx, row, () => this.sessions.delete(row.id));
-      if (row.type === "mock") live.mock = new MockInterview(live, sessionOptions(row).mock ?? {});
+      const made: LiveHandle = this.make(row, () => {
+        if (this.sessions.get(row.id) === made) this.sessions.delete(row.id);
+      });
+      live = made;
       this.sessions.set(row.id, live);
     }
     return live;

@@ -1,4 +1,4 @@
-import type { LiveSession } from "../live/live-session.js";
+import type { MockRound, SessionCore } from "../live/session-core.js";
 import { sleep } from "../live/timing.js";
 import { questionsFor } from "./questions.js";
 
@@ -15,7 +15,7 @@ interface Asked {
  * A mock interview round: the service plays the interviewer, asks a question, listens to typed
  * answers, asks one follow-up when an answer is thin, and sums the round up at the end.
  */
-export class MockInterview {
+export class MockInterview implements MockRound {
   private readonly questions: { text: string; type: string }[];
   private readonly total: number;
   private readonly persona: string;
@@ -27,7 +27,7 @@ export class MockInterview {
   private busy = false;
 
   constructor(
-    private readonly live: LiveSession,
+    private readonly live: SessionCore,
     options: Record<string, unknown>,
   ) {
     const focus = typeof options.interview_type === "string" ? options.interview_type : "mixed";
@@ -81,7 +81,7 @@ export class MockInterview {
     if (this.busy) return;
     this.busy = true;
     this.live.emit("mock.thinking", {});
-    await sleep(thinkingMs / ((this.live.simulation?.speed ?? 1) * this.live.ctx.pace));
+    await sleep(thinkingMs / ((this.live.simulation?.speed ?? 1) * this.live.pace));
     this.busy = false;
     if (!this.live.ended && !this.done) then();
   }

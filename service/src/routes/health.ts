@@ -17,7 +17,7 @@ interface Check {
 export function healthRoutes(app: FastifyInstance, ctx: Ctx): void {
   app.get("/health", async (_req, reply) => {
     reply.header("Cache-Control", "no-store");
-    return { status: "ok", version: serviceVersion };
+    return { status: "ok", version: serviceVersion, live_sessions: ctx.live.count };
   });
 
   app.get("/v1/preflight", async (req) => {

@@ -6,7 +6,7 @@ import { requireUser, requireVerified } from "../auth/guard.js";
 import { screenshotAnswer } from "../answers/screenshot.js";
 import { ocrImage } from "../documents/tools.js";
 import { HttpError } from "../http/errors.js";
-import { SCREENSHOT_QUESTION } from "../live/live-session.js";
+import { SCREENSHOT_QUESTION } from "../live/session-core.js";
 import { ownSession, sessionEnded } from "./sessions.js";
 
 const png = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
@@ -24,7 +24,7 @@ export function screenshotRoutes(app: FastifyInstance, ctx: Ctx): void {
     const row = ownSession(ctx, user, (req.params as { id: string }).id);
     if (row.status === "ended") throw sessionEnded(row.id);
     const live = ctx.live.get(row.id);
-    if (!live || !live.socket || !live.started)
+    if (!live || !live.connected)
       throw new HttpError(
         409,
         "live_not_connected",
@@ -46,7 +46,7 @@ export function screenshotRoutes(app: FastifyInstance, ctx: Ctx): void {
     fs.writeFileSync(stored, bytes);
     void (async () => {
       const { type, spec } = screenshotAnswer(await ocrImage(stored));
-      if (live.ended || !live.socket) return;
+      if (!live.connected) return;
       const q = live.detectQuestion(
         {
           turn_id: null,

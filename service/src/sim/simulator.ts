@@ -1,4 +1,4 @@
-import type { LiveSession, StoredQuestion } from "../live/live-session.js";
+import type { Replay, SessionCore, StoredQuestion } from "../live/session-core.js";
 import { timingDelayMs } from "../live/settings.js";
 import { sleep } from "../live/timing.js";
 import type { Fixture, FixtureLine } from "./fixture.js";
@@ -13,12 +13,12 @@ const wordsPerPartial = 3;
  * partial and final transcript turns, detected questions and, with auto answer on, the answers.
  * Time runs `speed` times faster; it stands still while the session is paused or detached.
  */
-export class Simulation {
+export class Simulation implements Replay {
   private readonly abort = new AbortController();
   private timeline = 0;
 
   constructor(
-    private readonly live: LiveSession,
+    private readonly live: SessionCore,
     private readonly fixture: Fixture,
     readonly speed: number,
   ) {}
@@ -32,7 +32,7 @@ export class Simulation {
   }
 
   private async wait(ms: number) {
-    await sleep(ms / (this.speed * this.live.ctx.pace), this.abort.signal);
+    await sleep(ms / (this.speed * this.live.pace), this.abort.signal);
     while (!this.stopped && this.live.held) await sleep(50, this.abort.signal);
   }
 
