@@ -69,6 +69,11 @@ export async function buildService(opts: ServiceOptions): Promise<Service> {
   });
   await app.register(multipart, { limits: { fileSize: maxUploadBytes, files: 1, fields: 10 } });
   await app.register(websocket, { options: { maxPayload: 256 * 1024 } });
+  // A bodiless POST that still says JSON (a live ticket request) means no body, not a bad one.
+  const json = app.getDefaultJsonParser("error", "error");
+  app.addContentTypeParser("application/json", { parseAs: "string" }, (req, body, done) =>
+    body === "" ? done(null, undefined) : json(req, body as string, done),
+  );
   app.addContentTypeParser(
     "application/x-www-form-urlencoded",
     { parseAs: "string" },

@@ -50,6 +50,20 @@ describe("live tickets", () => {
     }
   });
 
+  it("are issued for a bodiless POST that says it is JSON, while bad JSON stays refused", async () => {
+    const id = await newSession();
+    const post = (body?: string) =>
+      fetch(`${svc.url}/v1/sessions/${id}/live-ticket`, {
+        method: "POST",
+        headers: { authorization: `Bearer ${token}`, "content-type": "application/json" },
+        body,
+      });
+    const empty = await post();
+    expect(empty.status).toBe(200);
+    expect(typeof ((await empty.json()) as { ticket: unknown }).ticket).toBe("string");
+    expect((await post("{nope")).status).toBe(400);
+  });
+
   it("are refused with 409 session_ended once the session ended", async () => {
     const id = await newSession();
     expect((await svc.api(`/v1/sessions/${id}/end`, { token, method: "POST" })).status).toBe(200);

@@ -1,5 +1,6 @@
 import type { FastifyError, FastifyInstance } from "fastify";
 import { HttpError, ValidationError } from "./errors.js";
+import { loggablePath } from "./request-log.js";
 
 /** Every failure leaves in one of the error shapes the app decodes. */
 export function installErrorHandler(app: FastifyInstance, log: (line: string) => void): void {
@@ -16,7 +17,7 @@ export function installErrorHandler(app: FastifyInstance, log: (line: string) =>
       return reply
         .code(status)
         .send({ error: { code: "bad_request", message: fe.message || "Bad request." } });
-    log(`error ${req.method} ${req.url.split("?", 1)[0]} id=${req.id}: ${fe.name}: ${fe.message}`);
+    log(`error ${req.method} ${loggablePath(req.url)} id=${req.id}: ${fe.name}: ${fe.message}`);
     return reply
       .code(500)
       .send({ error: { code: "internal", message: "Mirel had a problem. Try again shortly." } });

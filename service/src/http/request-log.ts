@@ -1,5 +1,5 @@
 import { randomBytes } from "node:crypto";
-import type { FastifyInstance, FastifyRequest } from "fastify";
+import type { FastifyInstance } from "fastify";
 
 const validId = /^[A-Za-z0-9._-]{8,64}$/;
 
@@ -9,8 +9,15 @@ export function requestId(req: { headers: Record<string, unknown> }): string {
   return typeof given === "string" && validId.test(given) ? given : randomBytes(8).toString("hex");
 }
 
-/** The path without its query: tickets and codes travel in queries and never reach the log. */
-const pathOnly = (req: FastifyRequest) => req.url.split("?", 1)[0];
+/** Paths whose last segment is a capability (a companion link's code). */
+const secretSegment = /^(\/v1\/companion\/)[^/?]+/;
+
+/**
+ * The path as the log may show it: without its query (tickets and codes travel there) and with
+ * capability segments replaced.
+ */
+export const loggablePath = (url: string) =>
+  (url.split("?", 1)[0] ?? "").replace(secretSegment, "$1[redacted]");
 
 /** One line per request (no bodies, queries or headers) and `X-Request-ID` on every answer. */
 export function installRequestLog(app: FastifyInstance, log: (line: string) => void): void {
@@ -19,6 +26,6 @@ export function installRequestLog(app: FastifyInstance, log: (line: string) => v
   });
   app.addHook("onResponse", async (req, reply) => {
     const ms = reply.elapsedTime.toFixed(1);
-    log(`${req.method} ${pathOnly(req)} ${reply.statusCode} ${ms}ms id=${req.id}`);
+    log(`${req.method} ${loggablePath(req.url)} ${reply.statusCode} ${ms}ms id=${req.id}`);
   });
 }

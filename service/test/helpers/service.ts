@@ -4,6 +4,7 @@ import path from "node:path";
 import { buildService, type ServiceOptions } from "../../src/app.js";
 import type { Ctx } from "../../src/context.js";
 import { createUser } from "../../src/auth/users.js";
+import { noteSecrets, recordLog } from "./log-watch.js";
 
 export interface TestService {
   url: string;
@@ -26,6 +27,7 @@ export async function startService(
   const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), "mirel-service-test-"));
   const clock = { now: Date.now() };
   const service = await buildService({
+    log: recordLog,
     ...opts,
     dataDir,
     now: opts.realClock ? Date.now : () => clock.now,
@@ -34,6 +36,7 @@ export async function startService(
   const api: TestService["api"] = async (p, init = {}) => {
     const headers: Record<string, string> = { ...init.headers };
     if (init.token) headers.authorization = `Bearer ${init.token}`;
+    noteSecrets(init.body);
     let body: BodyInit | undefined;
     if (init.body instanceof FormData) body = init.body;
     else if (init.body !== undefined) {
@@ -53,6 +56,7 @@ export async function startService(
     } catch {
       // not JSON: the text itself
     }
+    noteSecrets(parsed);
     return { status: res.status, body: parsed as never, headers: res.headers };
   };
   let n = 0;
