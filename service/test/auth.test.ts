@@ -115,6 +115,7 @@ describe("second factor", () => {
       body: { code: totpAt(secret, svc.clock.now) },
     });
     const recovery = enabled.body.recovery_codes[0]!;
+    svc.clock.now += 30_000; // the enrolment code's time step is used up
 
     const first = await login("ann@example.com");
     expect(first.body).toEqual({ two_factor_required: true, challenge: expect.any(String) });
@@ -131,6 +132,111 @@ describe("second factor", () => {
     const third = await login("ann@example.com");
     expect((await step(recovery, third.body.challenge)).status).toBe(400);
     expect((await step("123456", null)).status).toBe(401);
+  });
+});
+
+/** Signs a user up with the second factor on; answers the secret. */
+async function withSecondFactor(email: string): Promise<string> {
+  const token = await svc.user(email);
+  const { secret } = (
+    await svc.api<{ secret: string }>("/v1/auth/2fa/setup", { token, method: "POST" })
+  ).body;
+  await svc.api("/v1/auth/2fa/enable", { token, body: { code: totpAt(secret, svc.clock.now) } });
+  svc.clock.now += 30_000;
+  return secret;
+}
+
+/** A fresh sign-in challenge and the code that answers it, by kind of code. */
+const codeSteps = {
+  authenticator: {
+    config: {},
+    async prepare(email: string) {
+      const secret = await withSecondFactor(email);
+      return async () => {
+        const { challenge } = (await login(email)).body as { challenge: string };
+        return { path: "/v1/auth/login/2fa", challenge, right: totpAt(secret, svc.clock.now) };
+      };
+    },
+  },
+  "e-mail": {
+    config: { emailVerification: "required" as const },
+    async prepare(email: string) {
+      await createUser(svc.ctx.db, { email, password, verified: false, now: svc.clock.now });
+      return async () => {
+        const body = (await login(email)).body as { detail: { challenge: string } };
+        const right = /Your Mirel code: (\d{6})/.exec(svc.ctx.outbox.list().at(-1)!.text)![1]!;
+        return { path: "/v1/auth/verify-email/code", challenge: body.detail.challenge, right };
+      };
+    },
+  },
+};
+
+describe("code guessing", () => {
+  it.each(Object.keys(codeSteps) as (keyof typeof codeSteps)[])(
+    "is locked out per account across fresh %s challenges, for longer each time",
+    async (kind) => {
+      svc = await startService({ config: codeSteps[kind].config });
+      const next = await codeSteps[kind].prepare("ann@example.com");
+      const wrongFor = (right: string) => (right === "000000" ? "111111" : "000000");
+      const send = (path: string, challenge: string, code: string) =>
+        svc.api<{ detail: { code: string; retry_after: number } }>(path, {
+          body: { challenge, code },
+        });
+
+      for (const lockSeconds of [30, 60]) {
+        const statuses: number[] = [];
+        let last;
+        for (let i = 0; i < 5; i++) {
+          // A new challenge every time: what used to reset the count.
+          const { path, challenge, right } = await next();
+          last = await send(path, challenge, wrongFor(right));
+          statuses.push(last.status);
+        }
+        expect(statuses).toEqual([400, 400, 400, 400, 429]);
+        expect(last!.headers.get("retry-after")).toBe(String(lockSeconds));
+        expect(last!.body.detail).toMatchObject({ code: "rate_limited", retry_after: lockSeconds });
+        // While locked out even the right code is refused.
+        const locked = await next();
+        expect((await send(locked.path, locked.challenge, locked.right)).status).toBe(429);
+        svc.clock.now += lockSeconds * 1000 + 1000;
+      }
+      const { path, challenge, right } = await next();
+      expect((await send(path, challenge, right)).status).toBe(200);
+    },
+  );
+
+  it("is locked out per address across accounts", async () => {
+    svc = await startService();
+    const users = ["a", "b", "c", "d", "e"].map((n) => `${n}@example.com`);
+    const secrets = [];
+    for (const u of users) secrets.push(await withSecondFactor(u));
+    const attempt = async (email: string, code: string) => {
+      const { challenge } = (await login(email)).body as { challenge: string };
+      return (await svc.api("/v1/auth/login/2fa", { body: { challenge, code } })).status;
+    };
+    for (const u of users.slice(0, 4)) for (let i = 0; i < 4; i++) await attempt(u, "000000");
+    // 16 wrong codes from one address, none of the accounts at its own limit yet.
+    expect(await attempt(users[4]!, "000000")).toBe(400);
+    expect(await attempt(users[4]!, "000000")).toBe(400);
+    expect(await attempt(users[4]!, "000000")).toBe(400);
+    expect(await attempt(users[4]!, "000000")).toBe(429);
+    expect(await attempt(users[0]!, totpAt(secrets[0]!, svc.clock.now))).toBe(429);
+  });
+
+  it("takes an authenticator code once, even on two challenges", async () => {
+    svc = await startService();
+    const secret = await withSecondFactor("ann@example.com");
+    const a = (await login("ann@example.com")).body.challenge;
+    const b = (await login("ann@example.com")).body.challenge;
+    const code = totpAt(secret, svc.clock.now);
+    const use = (challenge: unknown) =>
+      svc.api<Record<string, unknown>>("/v1/auth/login/2fa", { body: { code, challenge } });
+    expect((await use(a)).status).toBe(200);
+    expect((await use(b)).status).toBe(400);
+    // An older step's code (still inside the drift window) is no good after a newer one.
+    svc.clock.now += 30_000;
+    const c = (await login("ann@example.com")).body.challenge;
+    expect((await use(c)).status).toBe(400);
   });
 });
 

@@ -38,9 +38,11 @@ export function base32Decode(text: string): Buffer {
 
 export const newTotpSecret = () => base32Encode(randomBytes(20));
 
+const stepOf = (unixMs: number, step = 30) => Math.floor(unixMs / 1000 / step);
+
 /** RFC 6238 with HMAC-SHA-1, 30-second steps and 6 digits (what authenticator apps use). */
 export function totpAt(secret: string, unixMs: number, step = 30): string {
-  const counter = Math.floor(unixMs / 1000 / step);
+  const counter = stepOf(unixMs, step);
   const msg = Buffer.alloc(8);
   msg.writeBigUInt64BE(BigInt(counter));
   const mac = createHmac("sha1", base32Decode(secret)).update(msg).digest();
@@ -49,8 +51,12 @@ export function totpAt(secret: string, unixMs: number, step = 30): string {
   return (bin % 1_000_000).toString().padStart(6, "0");
 }
 
-/** Accepts the code of the current step and of one step either side, for clock drift. */
-export function verifyTotp(secret: string, code: string, unixMs: number): boolean {
-  if (!/^\d{6}$/.test(code)) return false;
-  return [-1, 0, 1].some((d) => totpAt(secret, unixMs + d * 30_000) === code);
+/**
+ * The time step whose code this is: the current step or one either side, for clock drift.
+ * Undefined when the code matches none of them.
+ */
+export function totpStep(secret: string, code: string, unixMs: number): number | undefined {
+  if (!/^\d{6}$/.test(code)) return undefined;
+  const d = [-1, 0, 1].find((d) => totpAt(secret, unixMs + d * 30_000) === code);
+  return d === undefined ? undefined : stepOf(unixMs + d * 30_000);
 }

@@ -108,6 +108,18 @@ CREATE TABLE IF NOT EXISTS companions (
   code_hash TEXT NOT NULL,
   created_at INTEGER NOT NULL
 );
+CREATE TABLE IF NOT EXISTS code_limits (
+  key TEXT PRIMARY KEY,
+  failures INTEGER NOT NULL,
+  window_start INTEGER NOT NULL,
+  locked_until INTEGER NOT NULL,
+  lockouts INTEGER NOT NULL,
+  last_failure INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS totp_steps (
+  user_id TEXT PRIMARY KEY REFERENCES users(id) ON DELETE CASCADE,
+  last_step INTEGER NOT NULL
+);
 CREATE TABLE IF NOT EXISTS releases (
   platform TEXT NOT NULL,
   version TEXT NOT NULL,

@@ -5,7 +5,11 @@ import { loggablePath } from "./request-log.js";
 /** Every failure leaves in one of the error shapes the app decodes. */
 export function installErrorHandler(app: FastifyInstance, log: (line: string) => void): void {
   app.setErrorHandler((err: FastifyError | Error, req, reply) => {
-    if (err instanceof HttpError) return reply.code(err.status).send(err.body());
+    if (err instanceof HttpError) {
+      const wait = err.extra?.retry_after;
+      if (err.status === 429 && typeof wait === "number") reply.header("Retry-After", String(wait));
+      return reply.code(err.status).send(err.body());
+    }
     if (err instanceof ValidationError) return reply.code(422).send(err.body());
     const fe = err as FastifyError;
     const status = fe.statusCode ?? 500;

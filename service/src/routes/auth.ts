@@ -2,7 +2,7 @@ import type { FastifyInstance } from "fastify";
 import type { Ctx } from "../context.js";
 import { requireUser } from "../auth/guard.js";
 import { burnPasswordCheck, verifyPassword } from "../auth/password.js";
-import { digest } from "../auth/secrets.js";
+import { constantTimeEqual, digest } from "../auth/secrets.js";
 import {
   continueSignIn,
   findChallenge,
@@ -12,8 +12,16 @@ import {
   startEmailChallenge,
   type ChallengeRow,
 } from "../auth/sign-in.js";
-import { newTotpSecret, verifyTotp } from "../auth/totp.js";
-import { findUserByEmail, findUserById, userRecord, type UserRow } from "../auth/users.js";
+import { newTotpSecret } from "../auth/totp.js";
+import {
+  checkCodeLimit,
+  clearCodeFailures,
+  codeKeys,
+  countCodeFailure,
+  tooManyRequests,
+} from "../auth/code-limits.js";
+import { useRecoveryCode, useTotpCode } from "../auth/second-factor.js";
+import { findUserByEmail, findUserById, userRecord } from "../auth/users.js";
 import { HttpError } from "../http/errors.js";
 import { BodyReader } from "../http/validate.js";
 import { randomBytes } from "node:crypto";
@@ -24,23 +32,22 @@ const expired = () =>
   new HttpError(401, "challenge_expired", "This sign-in step has expired. Start over.");
 const badCode = (message = "That code didn't work.") => new HttpError(400, "invalid_code", message);
 
-/** Counts a wrong code; the challenge dies after a few so that codes cannot be guessed. */
-function countFailure(ctx: Ctx, row: ChallengeRow): void {
-  ctx.db
-    .prepare("UPDATE challenges SET attempts = attempts + 1 WHERE id_hash = ?")
-    .run(row.id_hash);
-  if (row.attempts + 1 >= maxCodeAttempts) markChallengeUsed(ctx, row);
+/**
+ * Counts a wrong code against the challenge (it dies after a few), the account and the address
+ * (they lock out for a while, longer each time); answers 429 once locked, else "didn't work".
+ */
+function wrongCode(ctx: Ctx, keys: string[], row?: ChallengeRow): HttpError {
+  if (row) {
+    ctx.db
+      .prepare("UPDATE challenges SET attempts = attempts + 1 WHERE id_hash = ?")
+      .run(row.id_hash);
+    if (row.attempts + 1 >= maxCodeAttempts) markChallengeUsed(ctx, row);
+  }
+  return countCodeFailure(ctx, keys) ?? badCode();
 }
 
-function useRecoveryCode(ctx: Ctx, user: UserRow, code: string): boolean {
-  const normalized = code.trim().toLowerCase();
-  const res = ctx.db
-    .prepare(
-      "UPDATE recovery_codes SET used_at = ? WHERE user_id = ? AND code_hash = ? AND used_at IS NULL",
-    )
-    .run(ctx.now(), user.id, digest(normalized));
-  return res.changes === 1;
-}
+const waitForCode = (wait: number) =>
+  tooManyRequests(`Wait ${wait} s before asking for a new code.`, wait, { resend_in: wait });
 
 export function authRoutes(app: FastifyInstance, ctx: Ctx): void {
   app.post("/v1/auth/login", async (req) => {
@@ -67,13 +74,11 @@ export function authRoutes(app: FastifyInstance, ctx: Ctx): void {
     if (!row) throw expired();
     const user = findUserById(ctx.db, row.user_id);
     if (!user || !user.totp_secret) throw expired();
-    const ok =
-      verifyTotp(user.totp_secret, code!.replace(/\s/g, ""), ctx.now()) ||
-      useRecoveryCode(ctx, user, code!);
-    if (!ok) {
-      countFailure(ctx, row);
-      throw badCode();
-    }
+    const keys = codeKeys(user.id, req.ip);
+    checkCodeLimit(ctx, keys);
+    if (!useTotpCode(ctx, user, code!) && !useRecoveryCode(ctx, user, code!))
+      throw wrongCode(ctx, keys, row);
+    clearCodeFailures(ctx, user.id);
     markChallengeUsed(ctx, row);
     return {
       access_token: ctx.tokens.issue(user.id),
@@ -115,10 +120,7 @@ export function authRoutes(app: FastifyInstance, ctx: Ctx): void {
       .prepare("SELECT max(sent_at) AS at FROM challenges WHERE user_id = ? AND kind = 'email'")
       .get(user.id) as { at: number | null };
     const wait = Math.ceil(((last.at ?? 0) + resendIntervalS * 1000 - ctx.now()) / 1000);
-    if (wait > 0)
-      throw new HttpError(429, "rate_limited", `Wait ${wait} s before asking for a new code.`, {
-        resend_in: wait,
-      });
+    if (wait > 0) throw waitForCode(wait);
     startEmailChallenge(ctx, user);
     return { status: "sent", resend_in: resendIntervalS };
   });
@@ -131,10 +133,11 @@ export function authRoutes(app: FastifyInstance, ctx: Ctx): void {
     const row = findChallenge(ctx, challenge, "email");
     const user = row && findUserById(ctx.db, row.user_id);
     if (!row || !user) throw expired();
-    if (!row.code_hash || digest(code!) !== row.code_hash) {
-      countFailure(ctx, row);
-      throw badCode();
-    }
+    const keys = codeKeys(user.id, req.ip);
+    checkCodeLimit(ctx, keys);
+    if (!row.code_hash || !constantTimeEqual(digest(code!), row.code_hash))
+      throw wrongCode(ctx, keys, row);
+    clearCodeFailures(ctx, user.id);
     markChallengeUsed(ctx, row);
     ctx.db.prepare("UPDATE users SET email_verified = 1 WHERE id = ?").run(user.id);
     return continueSignIn(ctx, { ...user, email_verified: 1 }, { emailChecked: true });
@@ -149,10 +152,7 @@ export function authRoutes(app: FastifyInstance, ctx: Ctx): void {
     if (!row || !user) throw expired();
     if (user.email_verified) return { status: "already_verified" };
     const wait = Math.ceil((row.sent_at + resendIntervalS * 1000 - ctx.now()) / 1000);
-    if (wait > 0)
-      throw new HttpError(429, "rate_limited", `Wait ${wait} s before asking for a new code.`, {
-        resend_in: wait,
-      });
+    if (wait > 0) throw waitForCode(wait);
     mailEmailCode(ctx, user, row.id_hash);
     return { status: "sent", resend_in: resendIntervalS };
   });
@@ -202,7 +202,10 @@ export function authRoutes(app: FastifyInstance, ctx: Ctx): void {
     const r = new BodyReader(req.body);
     const code = r.requiredString("code", { max: 16 });
     r.done();
-    if (!user.totp_secret || !verifyTotp(user.totp_secret, code!, ctx.now())) throw badCode();
+    const keys = codeKeys(user.id, req.ip);
+    checkCodeLimit(ctx, keys);
+    if (!useTotpCode(ctx, user, code!)) throw wrongCode(ctx, keys);
+    clearCodeFailures(ctx, user.id);
     const codes = Array.from({ length: 8 }, () => {
       const hex = randomBytes(5).toString("hex");
       return `${hex.slice(0, 5)}-${hex.slice(5)}`;
