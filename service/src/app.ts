@@ -14,6 +14,7 @@ import { LiveSession } from "./live/live-session.js";
 import { LiveRegistry } from "./live/registry.js";
 import { TicketStore } from "./live/tickets.js";
 import { registerRoutes } from "./routes/index.js";
+import { sweepScreenshots } from "./sessions/screenshots.js";
 
 export interface ServiceOptions {
   dataDir: string;
@@ -83,6 +84,13 @@ export async function buildService(opts: ServiceOptions): Promise<Service> {
   installErrorHandler(app, log);
   await app.register(async (scope) => registerRoutes(scope, ctx));
 
+  const sweep = () =>
+    void sweepScreenshots(dataDir, now()).catch((e: unknown) =>
+      log(`screenshot sweep failed: ${e instanceof Error ? e.message : String(e)}`),
+    );
+  sweep();
+  const sweeper = setInterval(sweep, 3600_000).unref();
+
   return {
     app,
     ctx,
@@ -95,6 +103,7 @@ export async function buildService(opts: ServiceOptions): Promise<Service> {
       return ctx.baseUrl;
     },
     async close() {
+      clearInterval(sweeper);
       live.shutdown();
       await app.close();
       db.close();

@@ -1,5 +1,5 @@
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { docx, tinyPdf } from "./helpers/files.js";
+import { docx, tinyPdf, zipBombDocx } from "./helpers/files.js";
 import { LiveClient } from "./helpers/live-client.js";
 import { startService, type TestService } from "./helpers/service.js";
 
@@ -46,8 +46,15 @@ describe("documents", () => {
     ["a PDF that isn't one", "resume.pdf", Buffer.from("hello there"), 422],
     ["a broken DOCX", "resume.docx", Buffer.from("PK not really"), 422],
     ["a file over 10 MB", "big.txt", Buffer.alloc(10 * 1024 * 1024 + 1, 97), 413],
+    ["a zip bomb", "resume.docx", zipBombDocx(false), 413],
+    ["a zip bomb that hides its size", "resume.docx", zipBombDocx(true), 413],
   ])("refuses %s", async (_n, name, bytes, status) => {
-    expect((await upload(name, bytes)).status).toBe(status);
+    const res = await upload(name, bytes);
+    expect(res.status).toBe(status);
+    if (status === 413)
+      expect(res.body).toEqual({
+        error: { code: "too_large", message: "That file is too large." },
+      });
   });
 
   it("keeps pasted text, lists and deletes only the owner's documents", async () => {

@@ -1,5 +1,5 @@
 import type { Ctx } from "../context.js";
-import { HttpError } from "../http/errors.js";
+import { HttpError, tooManyRequests } from "../http/errors.js";
 
 /** Wrong codes allowed per window before a lock-out: an account, and one client address. */
 const accountLimit = 5;
@@ -26,9 +26,6 @@ export const codeKeys = (userId: string, address: string) => [
 ];
 
 const limitOf = (key: string) => (key.startsWith("address:") ? addressLimit : accountLimit);
-
-export const tooManyRequests = (message: string, seconds: number, extra = {}) =>
-  new HttpError(429, "rate_limited", message, { retry_after: seconds, ...extra });
 
 const lockedError = (untilMs: number, now: number) => {
   const seconds = Math.max(1, Math.ceil((untilMs - now) / 1000));

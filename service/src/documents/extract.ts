@@ -4,12 +4,14 @@ import path from "node:path";
 import { ocrImage, runTool } from "./tools.js";
 import { readZipEntry } from "./zip.js";
 
+/** Text is converted a slice at a time, yielding in between, so a large body never stalls. */
+const sliceChars = 256 * 1024;
+const yieldToLoop = () => new Promise<void>((resolve) => setImmediate(resolve));
+
 const entities: Record<string, string> = { amp: "&", lt: "<", gt: ">", quot: '"', apos: "'" };
 
-/** The text of a Word document's body: paragraphs become lines, tabs and breaks are kept. */
-export function docxText(zip: Buffer): string | undefined {
-  const xml = readZipEntry(zip, "word/document.xml")?.toString("utf8");
-  if (xml === undefined) return undefined;
+/** Plain text of a run of document XML that starts and ends between tags. */
+function xmlText(xml: string): string {
   return xml
     .replace(/<w:tab\/>/g, "\t")
     .replace(/<w:br\/>|<\/w:p>/g, "\n")
@@ -21,19 +23,35 @@ export function docxText(zip: Buffer): string | undefined {
         return Number.isFinite(code) && code <= 0x10ffff ? String.fromCodePoint(code) : m;
       }
       return entities[e] ?? m;
-    })
-    .replace(/\n{3,}/g, "\n\n")
-    .trim();
+    });
+}
+
+/**
+ * The text of a Word document's body: paragraphs become lines, tabs and breaks are kept.
+ * Rejects with InflateLimitError when the body would inflate beyond the limit.
+ */
+export async function docxText(zip: Buffer): Promise<string | undefined> {
+  const xml = (await readZipEntry(zip, "word/document.xml"))?.toString("utf8");
+  if (xml === undefined) return undefined;
+  let text = "";
+  for (let at = 0; at < xml.length;) {
+    const close = xml.indexOf(">", at + sliceChars);
+    const end = close < 0 ? xml.length : close + 1;
+    text += xmlText(xml.slice(at, end));
+    at = end;
+    if (at < xml.length) await yieldToLoop();
+  }
+  return text.replace(/\n{3,}/g, "\n\n").trim();
 }
 
 async function withTempFile<T>(bytes: Buffer, ext: string, fn: (file: string) => Promise<T>) {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "mirel-doc-"));
+  const dir = await fs.promises.mkdtemp(path.join(os.tmpdir(), "mirel-doc-"));
   const file = path.join(dir, `upload${ext}`);
   try {
-    fs.writeFileSync(file, bytes);
+    await fs.promises.writeFile(file, bytes);
     return await fn(file);
   } finally {
-    fs.rmSync(dir, { recursive: true, force: true });
+    await fs.promises.rm(dir, { recursive: true, force: true });
   }
 }
 
@@ -82,7 +100,7 @@ export async function extractText(bytes: Buffer, ext: string): Promise<string> {
       return text.replace(/\f/g, "\n").trim();
     }
     case ".docx": {
-      const text = docxText(bytes);
+      const text = await docxText(bytes);
       if (text === undefined) throw new ExtractError("Mirel couldn't read that Word document.");
       return text;
     }

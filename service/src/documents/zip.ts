@@ -1,13 +1,44 @@
-import { inflateRawSync } from "node:zlib";
+import { createInflateRaw } from "node:zlib";
+import { WorkQueue } from "./work-queue.js";
 
-const maxEntryBytes = 50 * 1024 * 1024;
+/** The most one entry may inflate to: far beyond any real document body, far below a bomb. */
+export const maxInflatedBytes = 20 * 1024 * 1024;
+
+/** An archive entry that would inflate beyond the limit. */
+export class InflateLimitError extends Error {
+  constructor() {
+    super("That file is too large.");
+  }
+}
+
+// Inflation runs in zlib's worker threads; two at a time bound the memory a burst can take.
+const inflations = new WorkQueue(2);
+
+/** Inflates raw deflate data off the event loop, stopping as soon as it passes `cap`. */
+function inflateCapped(data: Buffer, cap: number): Promise<Buffer> {
+  return new Promise((resolve, reject) => {
+    const z = createInflateRaw({ chunkSize: 64 * 1024 });
+    const parts: Buffer[] = [];
+    let total = 0;
+    z.on("data", (b: Buffer) => {
+      total += b.length;
+      if (total > cap) {
+        z.destroy();
+        reject(new InflateLimitError());
+      } else parts.push(b);
+    });
+    z.on("end", () => resolve(Buffer.concat(parts, total)));
+    z.on("error", reject);
+    z.end(data);
+  });
+}
 
 /**
  * Reads one file out of a ZIP archive (stored or deflated), from the central directory.
- * Returns undefined when the archive is malformed or the entry is missing; refuses entries that
- * would inflate beyond 50 MB.
+ * Resolves undefined when the archive is malformed or the entry is missing; rejects with
+ * InflateLimitError when the entry says or turns out to be larger than `maxInflatedBytes`.
  */
-export function readZipEntry(zip: Buffer, name: string): Buffer | undefined {
+export async function readZipEntry(zip: Buffer, name: string): Promise<Buffer | undefined> {
   const eocd = zip.lastIndexOf(Buffer.from([0x50, 0x4b, 0x05, 0x06]));
   if (eocd < 0 || eocd + 22 > zip.length) return undefined;
   const count = zip.readUInt16LE(eocd + 10);
@@ -24,17 +55,18 @@ export function readZipEntry(zip: Buffer, name: string): Buffer | undefined {
     const entryName = zip.subarray(p + 46, p + 46 + nameLen).toString("utf8");
     p += 46 + nameLen + extraLen + commentLen;
     if (entryName !== name) continue;
-    if (size > maxEntryBytes || local + 30 > zip.length || zip.readUInt32LE(local) !== 0x04034b50)
-      return undefined;
+    if (size > maxInflatedBytes) throw new InflateLimitError();
+    if (local + 30 > zip.length || zip.readUInt32LE(local) !== 0x04034b50) return undefined;
     const start = local + 30 + zip.readUInt16LE(local + 26) + zip.readUInt16LE(local + 28);
     const data = zip.subarray(start, start + compressed);
+    if (method === 0) return data.length > maxInflatedBytes ? undefined : Buffer.from(data);
+    if (method !== 8) return undefined;
     try {
-      if (method === 0) return Buffer.from(data);
-      if (method === 8) return inflateRawSync(data, { maxOutputLength: maxEntryBytes });
-    } catch {
+      return await inflations.run(() => inflateCapped(data, maxInflatedBytes));
+    } catch (e) {
+      if (e instanceof InflateLimitError) throw e;
       return undefined;
     }
-    return undefined;
   }
   return undefined;
 }

@@ -1,5 +1,5 @@
 import type { FastifyError, FastifyInstance } from "fastify";
-import { HttpError, ValidationError } from "./errors.js";
+import { HttpError, tooLarge, ValidationError } from "./errors.js";
 import { loggablePath } from "./request-log.js";
 
 /** Every failure leaves in one of the error shapes the app decodes. */
@@ -14,9 +14,7 @@ export function installErrorHandler(app: FastifyInstance, log: (line: string) =>
     const fe = err as FastifyError;
     const status = fe.statusCode ?? 500;
     if (fe.code === "FST_REQ_FILE_TOO_LARGE" || status === 413)
-      return reply
-        .code(413)
-        .send({ error: { code: "too_large", message: "That file is too large." } });
+      return reply.code(413).send(tooLarge().body());
     if (status >= 400 && status < 500)
       return reply
         .code(status)

@@ -36,3 +36,7 @@ export class ValidationError extends Error {
 export const notFound = (what = "Not found.") => new HttpError(404, "not_found", what);
 export const unauthorized = (message = "Please sign in again.") =>
   new HttpError(401, "unauthorized", message);
+export const tooLarge = () => new HttpError(413, "too_large", "That file is too large.");
+/** 429 with the seconds to wait, sent as `Retry-After` and as `retry_after` in the detail. */
+export const tooManyRequests = (message: string, seconds: number, extra = {}) =>
+  new HttpError(429, "rate_limited", message, { retry_after: seconds, ...extra });

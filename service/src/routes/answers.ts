@@ -5,8 +5,9 @@ import { requireUser } from "../auth/guard.js";
 import { defenseCard } from "../answers/defense.js";
 import { walkthroughFor } from "../answers/walkthrough.js";
 import { defenseExtensions, extractText, ExtractError } from "../documents/extract.js";
-import { HttpError, notFound, ValidationError } from "../http/errors.js";
+import { HttpError, notFound, tooLarge, ValidationError } from "../http/errors.js";
 import { readUpload } from "../http/multipart.js";
+import { InflateLimitError } from "../documents/zip.js";
 import { BodyReader } from "../http/validate.js";
 import type { AnswerContent } from "../live/wire.js";
 import { ownSession } from "./sessions.js";
@@ -112,6 +113,7 @@ export function answerRoutes(app: FastifyInstance, ctx: Ctx): void {
     try {
       text = await extractText(upload.file.bytes, ext);
     } catch (e) {
+      if (e instanceof InflateLimitError) throw tooLarge();
       if (e instanceof ExtractError) throw new HttpError(422, "unreadable", e.message);
       throw e;
     }

@@ -18,11 +18,10 @@ import {
   clearCodeFailures,
   codeKeys,
   countCodeFailure,
-  tooManyRequests,
 } from "../auth/code-limits.js";
 import { useRecoveryCode, useTotpCode } from "../auth/second-factor.js";
 import { findUserByEmail, findUserById, userRecord } from "../auth/users.js";
-import { HttpError } from "../http/errors.js";
+import { HttpError, tooManyRequests } from "../http/errors.js";
 import { BodyReader } from "../http/validate.js";
 import { randomBytes } from "node:crypto";
 

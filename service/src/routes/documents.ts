@@ -5,8 +5,9 @@ import type { Ctx } from "../context.js";
 import { requireUser } from "../auth/guard.js";
 import { documentExtensions, extractText, ExtractError } from "../documents/extract.js";
 import { documentKinds, documentRecord, type DocumentRow } from "../documents/store.js";
-import { HttpError, notFound, ValidationError } from "../http/errors.js";
+import { HttpError, notFound, tooLarge, ValidationError } from "../http/errors.js";
 import { readUpload } from "../http/multipart.js";
+import { InflateLimitError } from "../documents/zip.js";
 import { BodyReader } from "../http/validate.js";
 
 const kindTitles: Record<string, string> = {
@@ -78,6 +79,7 @@ export function documentRoutes(app: FastifyInstance, ctx: Ctx): void {
     try {
       text = await extractText(upload.file.bytes, ext);
     } catch (e) {
+      if (e instanceof InflateLimitError) throw tooLarge();
       if (e instanceof ExtractError) throw new HttpError(422, "unreadable", e.message);
       throw e;
     }

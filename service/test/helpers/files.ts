@@ -23,8 +23,8 @@ export function tinyPdf(text: string): Buffer {
   return Buffer.from(out, "latin1");
 }
 
-/** A ZIP archive of deflated entries. */
-export function zip(entries: Record<string, string>): Buffer {
+/** A ZIP archive of deflated entries; `declaredSize` makes every entry lie about its size. */
+export function zip(entries: Record<string, string>, declaredSize?: number): Buffer {
   const locals: Buffer[] = [];
   const centrals: Buffer[] = [];
   let offset = 0;
@@ -38,7 +38,7 @@ export function zip(entries: Record<string, string>): Buffer {
     local.writeUInt16LE(8, 8);
     local.writeUInt32LE(crc32(data), 14);
     local.writeUInt32LE(packed.length, 18);
-    local.writeUInt32LE(data.length, 22);
+    local.writeUInt32LE(declaredSize ?? data.length, 22);
     local.writeUInt16LE(n.length, 26);
     const central = Buffer.alloc(46);
     central.writeUInt32LE(0x02014b50, 0);
@@ -47,7 +47,7 @@ export function zip(entries: Record<string, string>): Buffer {
     central.writeUInt16LE(8, 10);
     central.writeUInt32LE(crc32(data), 16);
     central.writeUInt32LE(packed.length, 20);
-    central.writeUInt32LE(data.length, 24);
+    central.writeUInt32LE(declaredSize ?? data.length, 24);
     central.writeUInt16LE(n.length, 28);
     central.writeUInt32LE(offset, 42);
     locals.push(local, n, packed);
@@ -72,3 +72,16 @@ export const docx = (paragraphs: string[]) =>
       paragraphs.map((p) => `<w:p><w:r><w:t>${p}</w:t></w:r></w:p>`).join("") +
       `</w:body></w:document>`,
   });
+
+/**
+ * A Word document of about 60 KB whose body inflates to 60 MB. A lying one claims its body
+ * is small, so only inflating it finds out.
+ */
+export const zipBombDocx = (lying: boolean) =>
+  zip(
+    {
+      "[Content_Types].xml": "<Types/>",
+      "word/document.xml": `<w:document><w:body><w:p><w:t>${"a".repeat(60 * 1024 * 1024)}`,
+    },
+    lying ? 1000 : undefined,
+  );
