@@ -45,6 +45,7 @@ bench: build
 	for b in build/bench/mirel-bench-*; do scripts/desktop-env "$$b" || exit 1; done
 	scripts/desktop-env node host/bench/live_session_cpu.mjs
 	cd web && npm run --silent bench
+	cd service && npm run --silent bench
 
 lint: bootstrap
 	cd web && npx eslint . && npx prettier --check .

@@ -6,7 +6,7 @@ import { serve } from "./cli/serve.js";
 import { defaultDataDir } from "./data-dir.js";
 
 const usage = `usage:
-  mirel-service [--host 127.0.0.1] [--port 8787] [--data DIR] [--email-verification required|optional] [--google on|off]
+  mirel-service [--host 127.0.0.1] [--port 8787] [--data DIR] [--email-verification required|optional] [--google on|off] [--reconnect-grace SECONDS]
   mirel-service add-user EMAIL [--name NAME] --password-stdin [--unverified] [--data DIR]
   mirel-service outbox [--data DIR]
   mirel-service publish FILE --version V --key SECRETKEYFILE [--platform windows|linux] [--notes TEXT] [--data DIR]
@@ -21,6 +21,7 @@ async function main(): Promise<number> {
       data: { type: "string" },
       "email-verification": { type: "string", default: "optional" },
       google: { type: "string", default: "on" },
+      "reconnect-grace": { type: "string", default: "60" },
       name: { type: "string" },
       "password-stdin": { type: "boolean", default: false },
       unverified: { type: "boolean", default: false },
@@ -41,7 +42,10 @@ async function main(): Promise<number> {
     case undefined: {
       const port = Number(values.port);
       const ev = values["email-verification"];
+      const grace = Number(values["reconnect-grace"]);
       if (
+        !Number.isFinite(grace) ||
+        grace < 0 ||
         !Number.isInteger(port) ||
         port < 0 ||
         port > 65535 ||
@@ -56,6 +60,7 @@ async function main(): Promise<number> {
         dataDir,
         emailVerification: ev,
         google: values.google !== "off",
+        liveGraceMs: grace * 1000,
       });
       return -1; // keeps running
     }

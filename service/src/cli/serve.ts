@@ -7,10 +7,12 @@ export async function serve(opts: {
   dataDir: string;
   emailVerification: EmailVerification;
   google: boolean;
+  liveGraceMs: number;
 }): Promise<void> {
   const service = await buildService({
     dataDir: opts.dataDir,
     config: { emailVerification: opts.emailVerification, google: opts.google },
+    liveGraceMs: opts.liveGraceMs,
     log: (line) => process.stderr.write(`mirel-service: ${line}\n`),
   });
   const url = await service.listen(opts.host, opts.port);
