@@ -1,8 +1,14 @@
 import { execFile } from "node:child_process";
+import os from "node:os";
 import { WorkQueue } from "./work-queue.js";
 
-/** External text tools (OCR, PDF) run one or two at a time, however many uploads arrive. */
-export const toolQueue = new WorkQueue(2);
+/**
+ * External text tools (OCR, PDF) run one at a time on a machine of two cores or fewer, two on a
+ * larger one, however many uploads arrive; a core stays free for live sessions.
+ */
+export const toolQueue = new WorkQueue(os.availableParallelism() > 2 ? 2 : 1);
+/** Tools run at a lower priority than the service itself. */
+const toolNice = 10;
 
 /** Runs a text tool (no shell); its standard output, or undefined when it is missing or fails. */
 export function runTool(
@@ -15,12 +21,19 @@ export function runTool(
       new Promise((resolve) => {
         // One thread each: the queue, not the tool, decides how much of the machine OCR takes.
         const env = { ...process.env, OMP_THREAD_LIMIT: "1" };
-        execFile(
+        const child = execFile(
           cmd,
           args,
           { timeout: timeoutMs, maxBuffer: 20 * 1024 * 1024, env },
           (err, stdout) => resolve(err ? undefined : stdout),
         );
+        if (child.pid !== undefined) {
+          try {
+            os.setPriority(child.pid, toolNice);
+          } catch {
+            // already gone, or not allowed: it runs at normal priority
+          }
+        }
       }),
   );
 }

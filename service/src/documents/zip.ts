@@ -3,6 +3,12 @@ import { WorkQueue } from "./work-queue.js";
 
 /** The most one entry may inflate to: far beyond any real document body, far below a bomb. */
 export const maxInflatedBytes = 20 * 1024 * 1024;
+/**
+ * Past 1 MB, an entry may not grow beyond 100 times its packed size: Word XML packs about ten
+ * to one, a bomb a thousand to one, and this stops a bomb early.
+ */
+const ratioFloorBytes = 1024 * 1024;
+const maxRatio = 100;
 
 /** An archive entry that would inflate beyond the limit. */
 export class InflateLimitError extends Error {
@@ -14,8 +20,9 @@ export class InflateLimitError extends Error {
 // Inflation runs in zlib's worker threads; two at a time bound the memory a burst can take.
 const inflations = new WorkQueue(2);
 
-/** Inflates raw deflate data off the event loop, stopping as soon as it passes `cap`. */
-function inflateCapped(data: Buffer, cap: number): Promise<Buffer> {
+/** Inflates raw deflate data off the event loop, stopping as soon as it passes the limits. */
+function inflateCapped(data: Buffer): Promise<Buffer> {
+  const cap = Math.min(maxInflatedBytes, Math.max(ratioFloorBytes, data.length * maxRatio));
   return new Promise((resolve, reject) => {
     const z = createInflateRaw({ chunkSize: 64 * 1024 });
     const parts: Buffer[] = [];
@@ -36,7 +43,8 @@ function inflateCapped(data: Buffer, cap: number): Promise<Buffer> {
 /**
  * Reads one file out of a ZIP archive (stored or deflated), from the central directory.
  * Resolves undefined when the archive is malformed or the entry is missing; rejects with
- * InflateLimitError when the entry says or turns out to be larger than `maxInflatedBytes`.
+ * InflateLimitError when the entry says or turns out to be larger than `maxInflatedBytes`, or
+ * inflates far beyond its packed size.
  */
 export async function readZipEntry(zip: Buffer, name: string): Promise<Buffer | undefined> {
   const eocd = zip.lastIndexOf(Buffer.from([0x50, 0x4b, 0x05, 0x06]));
@@ -55,14 +63,15 @@ export async function readZipEntry(zip: Buffer, name: string): Promise<Buffer | 
     const entryName = zip.subarray(p + 46, p + 46 + nameLen).toString("utf8");
     p += 46 + nameLen + extraLen + commentLen;
     if (entryName !== name) continue;
-    if (size > maxInflatedBytes) throw new InflateLimitError();
+    if (size > maxInflatedBytes || (size > ratioFloorBytes && size > compressed * maxRatio))
+      throw new InflateLimitError();
     if (local + 30 > zip.length || zip.readUInt32LE(local) !== 0x04034b50) return undefined;
     const start = local + 30 + zip.readUInt16LE(local + 26) + zip.readUInt16LE(local + 28);
     const data = zip.subarray(start, start + compressed);
     if (method === 0) return data.length > maxInflatedBytes ? undefined : Buffer.from(data);
     if (method !== 8) return undefined;
     try {
-      return await inflations.run(() => inflateCapped(data, maxInflatedBytes));
+      return await inflations.run(() => inflateCapped(data));
     } catch (e) {
       if (e instanceof InflateLimitError) throw e;
       return undefined;
