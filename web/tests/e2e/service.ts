@@ -115,7 +115,9 @@ export class LocalService {
   async enableTwoFactor(account: Account): Promise<string> {
     const token = await this.signIn(account);
     const { secret } = await this.post<{ secret: string }>("/v1/auth/2fa/setup", {}, token);
-    await this.post("/v1/auth/2fa/enable", { code: totpCode(secret, Date.now()) }, token);
+    // Each time step's code is good once: enrolment takes the previous step's (still inside the
+    // drift window) and leaves the current one to the sign-in under test.
+    await this.post("/v1/auth/2fa/enable", { code: totpCode(secret, Date.now() - 30_000) }, token);
     return secret;
   }
 }
