@@ -26,6 +26,8 @@ export interface ServiceOptions {
   pace?: number;
   /** How long a disconnected live session may be resumed; 60 s unless given. */
   liveGraceMs?: number;
+  /** Live socket ping interval; 30 s unless given. */
+  liveHeartbeatMs?: number;
 }
 
 export const maxUploadBytes = 10 * 1024 * 1024;
@@ -58,6 +60,7 @@ export async function buildService(opts: ServiceOptions): Promise<Service> {
     log,
     pace: opts.pace ?? 1,
     liveGraceMs: opts.liveGraceMs ?? 60_000,
+    liveHeartbeatMs: opts.liveHeartbeatMs ?? 30_000,
   };
 
   const app = Fastify({ genReqId: requestId, bodyLimit: 1024 * 1024 });

@@ -23,6 +23,8 @@ export interface Ctx {
   live: LiveSessions;
   /** How long a live session whose socket went away waits for a reconnect before it is let go. */
   liveGraceMs: number;
+  /** How often live sockets are pinged; one missed answer cuts the socket. */
+  liveHeartbeatMs: number;
   /** The address the server listens on, once known (used in mailed links). */
   baseUrl: string;
   log: (line: string) => void;

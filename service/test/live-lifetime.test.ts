@@ -2,14 +2,15 @@ import fs from "node:fs";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startService, type TestService } from "./helpers/service.js";
-import { newSession, openLive } from "./helpers/sessions.js";
+import { LiveClient } from "./helpers/live-client.js";
+import { liveTicket, newSession, openLive } from "./helpers/sessions.js";
 import { waitUntil } from "./helpers/wait.js";
 
 let svc: TestService;
 let token: string;
 
 beforeAll(async () => {
-  svc = await startService({ realClock: true, pace: 10, liveGraceMs: 2000 });
+  svc = await startService({ realClock: true, pace: 10, liveGraceMs: 2000, liveHeartbeatMs: 300 });
   token = await svc.user();
 });
 afterAll(() => svc.close());
@@ -70,5 +71,19 @@ describe("a live socket that goes away", () => {
     const after = fs.readFileSync(path.join(svc.dataDir, "audio", id, "mic.wav"));
     expect(after.subarray(44).equals(Buffer.concat([sent, block(4)]))).toBe(true);
     expect(svc.ctx.live.get(id)).toBeUndefined();
+  });
+
+  it("is noticed when the peer stops answering pings, and an answering one stays", async () => {
+    const id = await newSession(svc, token);
+    const ticket = (await liveTicket(svc, token, id)).body.ticket;
+    const silent = await LiveClient.connect(svc.url, id, ticket, undefined, { answerPings: false });
+    silent.send("session.start", { settings: {} });
+    await silent.waitFor("session.started");
+    const answering = await openLive(svc, token, await newSession(svc, token));
+    await silent.closed;
+    await waitUntil(() => svc.ctx.live.get(id) === undefined);
+    answering.send("session.pause");
+    await answering.waitFor("session.paused");
+    answering.close();
   });
 });

@@ -12,6 +12,7 @@ import { MockInterview } from "../mock/interview.js";
 import { markEnded, sessionOptions, type SessionRow } from "../sessions/store.js";
 import type { AnswerRequest, AnswerRun } from "./answer-run.js";
 import { cancelCurrent, runAnswer } from "./answerer.js";
+import { keepAlive } from "./heartbeat.js";
 import { dispatchMessage } from "./messages.js";
 import { SessionLog } from "./persist.js";
 import {
@@ -180,6 +181,7 @@ export class LiveSession implements SessionCore, LiveHandle {
     this.socket = socket;
     if (old && old.readyState === old.OPEN)
       old.close(4009, "This session was opened in another window.");
+    keepAlive(socket, this.ctx.liveHeartbeatMs);
     socket.on("message", (raw, isBinary) => {
       if (this.socket !== socket) return;
       try {

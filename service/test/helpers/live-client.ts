@@ -32,9 +32,13 @@ export class LiveClient {
     sessionId: string,
     ticket: string,
     origin?: string,
+    opts: { answerPings?: boolean } = {},
   ): Promise<LiveClient> {
     const url = `${baseUrl.replace(/^http/, "ws")}/v1/sessions/${encodeURIComponent(sessionId)}/live?ticket=${encodeURIComponent(ticket)}`;
-    const ws = new WebSocket(url, origin ? { origin } : {});
+    const ws = new WebSocket(url, {
+      ...(origin ? { origin } : {}),
+      autoPong: opts.answerPings ?? true,
+    });
     const client = new LiveClient(ws);
     await new Promise<void>((resolve, reject) => {
       ws.once("open", () => resolve());
