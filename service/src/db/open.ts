@@ -135,6 +135,10 @@ CREATE TABLE IF NOT EXISTS releases (
 export function openDatabase(dataDir: string): Db {
   const db = new Database(path.join(dataDir, "mirel.sqlite3"));
   db.pragma("journal_mode = WAL");
+  // Commits are not flushed to disk one by one (checkpoints are): every query runs on the event
+  // loop, and a flush on a busy disk would hold up every live session. Safe across a crash of
+  // the service; only a power cut may lose the last moments.
+  db.pragma("synchronous = NORMAL");
   db.pragma("foreign_keys = ON");
   db.pragma("busy_timeout = 5000");
   db.exec(schema);
