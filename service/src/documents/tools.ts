@@ -1,5 +1,5 @@
-import { execFile } from "node:child_process";
 import os from "node:os";
+import { runInHelper } from "./tool-runner.js";
 import { WorkQueue } from "./work-queue.js";
 
 /**
@@ -16,26 +16,7 @@ export function runTool(
   args: string[],
   timeoutMs = 30_000,
 ): Promise<string | undefined> {
-  return toolQueue.run(
-    () =>
-      new Promise((resolve) => {
-        // One thread each: the queue, not the tool, decides how much of the machine OCR takes.
-        const env = { ...process.env, OMP_THREAD_LIMIT: "1" };
-        const child = execFile(
-          cmd,
-          args,
-          { timeout: timeoutMs, maxBuffer: 20 * 1024 * 1024, env },
-          (err, stdout) => resolve(err ? undefined : stdout),
-        );
-        if (child.pid !== undefined) {
-          try {
-            os.setPriority(child.pid, toolNice);
-          } catch {
-            // already gone, or not allowed: it runs at normal priority
-          }
-        }
-      }),
-  );
+  return toolQueue.run(() => runInHelper(cmd, args, timeoutMs, toolNice));
 }
 
 /** Text read from an image with tesseract, when it is installed. */
