@@ -30,9 +30,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-const fs::path kRepo = fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
+const fs::path kRepo = MIREL_REPO_DIR;
 const fs::path kService = kRepo / "service" / "bin" / "mirel-service";
-const fs::path kBrowser = fs::path(__FILE__).parent_path() / "google_test_browser.py";
+const fs::path kBrowser = kRepo / "host" / "tests" / "linux" / "google_test_browser.py";
 const char* kEmail = "e2e-google@example.test";
 const char* kPassword = "correct horse battery staple";
 
