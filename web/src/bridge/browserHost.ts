@@ -2,7 +2,8 @@
 // Playwright). Tests script it through `window.__MIREL_BROWSER_HOST__` or, before the page
 // loads, by defining `window.__MIREL_BROWSER_HOST_INIT__(host)` in an init script.
 import { Channel } from "./channel";
-import { dispatchEvent } from "./events";
+import { dispatchEvent } from "./eventBus";
+import { plugStandInHost, type StandInHost } from "./invoke";
 
 export type CommandHandler = (args: Record<string, unknown>) => unknown;
 
@@ -14,8 +15,10 @@ export interface RecordedCall {
 const TOKEN_KEY = "mirel-browser-host.token";
 const APP_VERSION = "0.1.59";
 
-export class BrowserHost {
+export class BrowserHost implements StandInHost {
   readonly label: string;
+  /** What `hostPlatform()` answers; a test may change it before the page reads it. */
+  platform = "linux";
   readonly calls: RecordedCall[] = [];
   private readonly handlers = new Map<string, CommandHandler>();
   private readonly peers: BroadcastChannel | undefined;
@@ -144,3 +147,5 @@ export function browserHost(): BrowserHost {
   }
   return instance;
 }
+
+plugStandInHost(browserHost);

@@ -1,36 +1,15 @@
 // Named events: from the host (`mirel:tray`, …) and between the two pages (`region-captured`, …).
-import { hostIpc } from "./ipc";
+import { addListener, dispatchEvent, type MirelEvent, type UnlistenFn } from "./eventBus";
 import { invoke } from "./invoke";
+import { hostIpc } from "./ipc";
 
-export interface MirelEvent<T> {
-  event: string;
-  payload: T;
-}
-export type UnlistenFn = () => void;
-
-const listeners = new Map<string, Set<(event: MirelEvent<unknown>) => void>>();
-
-export function dispatchEvent(name: string, payload: unknown): void {
-  for (const handler of [...(listeners.get(name) ?? [])]) {
-    try {
-      handler({ event: name, payload });
-    } catch (error) {
-      console.error("mirel: event handler failed", error);
-    }
-  }
-}
+export type { MirelEvent, UnlistenFn };
 
 export async function listen<T>(
   name: string,
   handler: (event: MirelEvent<T>) => void,
 ): Promise<UnlistenFn> {
-  let set = listeners.get(name);
-  if (!set) listeners.set(name, (set = new Set()));
-  const entry = handler as (event: MirelEvent<unknown>) => void;
-  set.add(entry);
-  return () => {
-    set.delete(entry);
-  };
+  return addListener(name, handler);
 }
 
 /** Sends an event to every window. */

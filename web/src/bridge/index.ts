@@ -1,4 +1,4 @@
-export { invoke, isDesktopHost } from "./invoke";
+export { hostPlatform, invoke, isDesktopHost } from "./invoke";
 export { Channel } from "./channel";
 export { listen, emit, emitTo } from "./events";
 export type { MirelEvent, UnlistenFn } from "./events";

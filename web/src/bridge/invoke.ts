@@ -1,11 +1,22 @@
-// Calls a host command by name. In a plain browser (development, Playwright) the scriptable
-// BrowserHost answers instead.
-import { browserHost } from "./browserHost";
+// Calls a host command by name. In a plain browser (development, Playwright) a stand-in host
+// answers instead; it plugs itself in with `plugStandInHost`, so this module knows no stand-in.
 import { deliverToChannel } from "./channel";
-import { dispatchEvent } from "./events";
+import { dispatchEvent } from "./eventBus";
 import { hostIpc } from "./ipc";
 
+export interface StandInHost {
+  invoke<T>(cmd: string, args: object): Promise<T>;
+  /** The operating system the stand-in pretends to run on. */
+  readonly platform: string;
+}
+
+let standIn: (() => StandInHost) | undefined;
 let installed = false;
+
+/** Lets a stand-in answer commands while no desktop host is present. */
+export function plugStandInHost(get: () => StandInHost): void {
+  standIn = get;
+}
 
 function installHostHooks(): void {
   const ipc = hostIpc();
@@ -19,9 +30,19 @@ export function isDesktopHost(): boolean {
   return hostIpc() !== undefined;
 }
 
+/** The host's operating system (`windows`, `linux`, `macos`), or null when nobody says. */
+export function hostPlatform(): string | null {
+  const ipc = hostIpc();
+  if (ipc) return typeof ipc.platform === "string" ? ipc.platform : null;
+  return standIn?.().platform ?? null;
+}
+
 export async function invoke<T = unknown>(cmd: string, args: object = {}): Promise<T> {
   const ipc = hostIpc();
-  if (!ipc) return browserHost().invoke<T>(cmd, args);
+  if (!ipc) {
+    if (!standIn) throw `Command ${cmd} not found`;
+    return standIn().invoke<T>(cmd, args);
+  }
   installHostHooks();
   const reply = JSON.parse(await ipc.post(JSON.stringify({ cmd, args }))) as {
     ok?: T;

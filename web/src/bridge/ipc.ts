@@ -4,6 +4,8 @@
 export interface MirelIpc {
   /** Label of the window this page lives in (`main` or `region`). */
   readonly label: string;
+  /** The operating system the host runs on (`windows`, `linux`, …). */
+  readonly platform?: string;
   /** Posts `{"cmd", "args"}` and resolves with the host's `{"ok"}` / `{"err"}` reply text. */
   post(message: string): Promise<string>;
   /** Called by the host for each channel message, in order. */

@@ -1,5 +1,6 @@
 // Preference store over local storage that never throws: when storage is unavailable or an
-// access fails, values live in memory for the life of the page.
+// access fails, values live in memory for the life of the page. A removal storage refused is
+// remembered in memory as well, so the stale stored value never reads back.
 
 export interface SettingsStore {
   getItem(key: string): string | null;
@@ -17,7 +18,8 @@ function defaultStorage(): Storage | undefined {
 }
 
 export class LocalSettingsStore implements SettingsStore {
-  private readonly memory = new Map<string, string>();
+  /** null marks a key removed here while storage still holds it. */
+  private readonly memory = new Map<string, string | null>();
   private readonly storage: () => Storage | undefined;
 
   constructor(storage: () => Storage | undefined = defaultStorage) {
@@ -45,11 +47,11 @@ export class LocalSettingsStore implements SettingsStore {
   }
 
   removeItem(key: string): void {
-    this.memory.delete(key);
     try {
       this.storage()?.removeItem(key);
+      this.memory.delete(key);
     } catch {
-      // Nothing stored there to remove.
+      this.memory.set(key, null);
     }
   }
 
@@ -64,7 +66,7 @@ export class LocalSettingsStore implements SettingsStore {
     } catch {
       // Memory keys are all we can list.
     }
-    return [...all];
+    return [...all].filter((key) => this.memory.get(key) !== null);
   }
 }
 

@@ -81,6 +81,29 @@ describe("LocalSettingsStore semantics", () => {
       { "mirel.a": "disk" },
     ],
     [
+      "a refused removal of a stored value does not bring it back (switching servers)",
+      [
+        ["set", "mirel.apiUrl", "http://localhost:9000"],
+        ["fail", "remove"],
+        ["remove", "mirel.apiUrl"],
+      ],
+      { "mirel.apiUrl": null },
+      [],
+      { "mirel.apiUrl": "http://localhost:9000" },
+    ],
+    [
+      "a write after a refused removal is read back",
+      [
+        ["set", "mirel.a", "old"],
+        ["fail", "remove"],
+        ["remove", "mirel.a"],
+        ["set", "mirel.a", "new"],
+      ],
+      { "mirel.a": "new" },
+      ["mirel.a"],
+      { "mirel.a": "new" },
+    ],
+    [
       "unreadable storage reads as absent",
       [
         ["set", "mirel.a", "disk"],

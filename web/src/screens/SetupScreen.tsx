@@ -1,5 +1,5 @@
 // Session setup, with the sign-in expiry notice that belongs on this screen.
-import { SetupScreen as SessionSetup } from "../setup/SetupScreen";
+import { SessionSetup } from "../setup/SessionSetup";
 import { SignInExpiryNotice } from "./SignInExpiryNotice";
 
 export interface SetupScreenProps {

@@ -12,6 +12,7 @@ std::string ipc_bootstrap_script(const std::string& label) {
     label: )js" +
          bridge::script_json(Json(label)) +
          R"js(,
+    platform: "linux",
     post: (text) => handler.postMessage(text),
     channel(id, message) {
       if (ipc.onChannel) ipc.onChannel(id, message);

@@ -26,7 +26,7 @@ interface IdleWarning {
   message: string;
 }
 
-export function SetupScreen({ initialType }: { initialType?: string }) {
+export function SessionSetup({ initialType }: { initialType?: string }) {
   const { shell } = useShell();
   const [type, setType] = useState<SessionType>(
     isSessionType(initialType) ? initialType : "interview",
