@@ -21,8 +21,8 @@ function serviceScript(queues: Record<string, Answer[]>) {
 
 const signedIn = { access_token: "t", user: { email: "a@b.c" } };
 
-function renderStep(resendIn = 0) {
-  const onResult = vi.fn();
+function renderStep(resendIn = 0, outcomes: boolean[] = []) {
+  const onResult = vi.fn(async () => outcomes.shift() ?? true);
   render(
     <EmailCodeStep
       challenge="ch1"
@@ -112,6 +112,26 @@ describe("EmailCodeStep", () => {
     await typeCode("123456");
     await tick(EMAIL_POLL_MS);
     expect(onResult).toHaveBeenCalledTimes(1);
+  });
+
+  it("a completion that did not sign in can be tried again", async () => {
+    serviceScript({
+      status: [
+        { status: 200, body: signedIn },
+        { status: 200, body: signedIn },
+      ],
+      code: [{ status: 200, body: signedIn }],
+    });
+    const onResult = renderStep(0, [false, false, true]);
+    await tick(EMAIL_POLL_MS);
+    expect(onResult).toHaveBeenCalledTimes(1);
+    await typeCode("123456");
+    await tick(0);
+    expect(onResult).toHaveBeenCalledTimes(2);
+    await tick(EMAIL_POLL_MS);
+    expect(onResult).toHaveBeenCalledTimes(3);
+    await tick(EMAIL_POLL_MS);
+    expect(onResult).toHaveBeenCalledTimes(3);
   });
 
   it("a 401 expires the challenge", async () => {

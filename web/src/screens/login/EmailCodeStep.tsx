@@ -13,7 +13,9 @@ interface EmailCodeStepProps {
   challenge: string;
   email: string;
   resendIn: number;
-  onResult: (result: SignInResult) => void;
+  /** Resolves true once the result signed in (or moved on to another step); false lets the
+   * user or the next poll try again. */
+  onResult: (result: SignInResult) => Promise<boolean>;
   onStartOver: () => void;
 }
 
@@ -33,14 +35,21 @@ export function EmailCodeStep({
   const [info, setInfo] = useState<string | null>(null);
   const [countdown, setCountdown] = useState(resendIn);
   const [expired, setExpired] = useState(false);
+  // Set while a completion runs and after one succeeded.
   const finished = useRef(false);
 
-  // One completion only, even when a poll and a typed code finish together.
+  // One completion at a time, even when a poll and a typed code finish together; a failed one
+  // leaves the step open for another try.
   const complete = useCallback(
-    (result: SignInResult) => {
+    async (result: SignInResult) => {
       if (finished.current) return;
       finished.current = true;
-      onResult(result);
+      let done = false;
+      try {
+        done = await onResult(result);
+      } finally {
+        if (!done) finished.current = false;
+      }
     },
     [onResult],
   );
@@ -63,7 +72,7 @@ export function EmailCodeStep({
     if (finished.current) return;
     try {
       const answer = await api.emailStatus(challenge);
-      if (isSignInResult(answer)) complete(answer);
+      if (isSignInResult(answer)) await complete(answer);
     } catch (failure) {
       failed(failure);
     }
@@ -90,7 +99,7 @@ export function EmailCodeStep({
     setError(null);
     setInfo(null);
     try {
-      complete(await api.verifyEmailCode(value, challenge));
+      await complete(await api.verifyEmailCode(value, challenge));
     } catch (failure) {
       failed(failure);
       setError(errorMessage(failure, "That code didn't work."));

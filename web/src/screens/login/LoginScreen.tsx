@@ -49,13 +49,14 @@ export function LoginScreen() {
   }, []);
 
   const handleResult = useCallback(
-    async (result: SignInResult) => {
+    async (result: SignInResult): Promise<boolean> => {
       if (result.two_factor_required) {
         setStep({ kind: "second", challenge: result.challenge ?? null });
-        return;
+        return true;
       }
       const problem = await shell.completeSignIn(result);
       if (problem) setError(problem);
+      return problem === null;
     },
     [shell],
   );
@@ -109,7 +110,7 @@ export function LoginScreen() {
             challenge={step.challenge}
             email={step.email}
             resendIn={step.resendIn}
-            onResult={(r) => void handleResult(r)}
+            onResult={handleResult}
             onStartOver={startOver}
           />
         )}
