@@ -67,7 +67,13 @@ export function createApi(client: ApiClient) {
         ...extra,
       });
     },
-    rateAnswer: (id: string, answerId: string, rating: string | number, reason?: string | null) =>
+    /** A null rating removes the one given before. */
+    rateAnswer: (
+      id: string,
+      answerId: string,
+      rating: "up" | "down" | null,
+      reason?: string | null,
+    ) =>
       client.call<unknown>(path`/v1/sessions/${id}/answers/${answerId}/feedback`, {
         method: "PUT",
         body: json({ rating, reason: reason ?? null }),

@@ -45,7 +45,12 @@ export {
 export type { ReaskSource } from "./selectors";
 export { browseInfo, stepTarget } from "./browsing";
 export type { BrowseInfo } from "./browsing";
-export { CODING_LANGUAGE_LABELS, codingLanguageChange, reaskOptions } from "./reasking";
+export {
+  CODING_LANGUAGE_LABELS,
+  codingLanguageChange,
+  codingLanguageOffered,
+  reaskOptions,
+} from "./reasking";
 export type { ReaskOptions, ResizeRequest } from "./reasking";
 export { answerAsPlainText } from "./answerText";
 export { answerCardNote, chatCancelNote, ANSWER_FAILED_FALLBACK } from "./answerNotes";

@@ -163,6 +163,11 @@ export function createLiveActions(deps: LiveControllerDeps) {
       client.send("dev.simulate", speed === undefined ? { fixture } : { fixture, speed }),
     /** The connection banner's "Reconnect". */
     reconnect: () => client.connect(),
+    /** After the user signed in again: a socket closed for want of sign-in comes back. */
+    reconnectIfClosed: () => {
+      const state = getState();
+      if (state.connection === "closed" && state.state !== "ended") client.connect();
+    },
 
     // Browsing the answer history.
     step: (by: -1 | 1) => {

@@ -195,6 +195,20 @@ describe("opening", () => {
   });
 });
 
+describe("signing in again on the live screen", () => {
+  it("reconnects a socket that closed for want of sign-in, and only then", async () => {
+    const { controller, sockets } = await openSession();
+    controller.actions.reconnectIfClosed();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(sockets).toHaveLength(1);
+    sockets[0]!.serverClose(4001, "Please sign in again.");
+    expect(controller.getState().connection).toBe("closed");
+    controller.actions.reconnectIfClosed();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(sockets).toHaveLength(2);
+  });
+});
+
 describe("initial requested settings", () => {
   it.each<[string, Record<string, unknown>, Record<string, string>, unknown]>([
     [

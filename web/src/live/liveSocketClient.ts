@@ -2,6 +2,7 @@
 // while the socket is down, drops audio while it is down, and retries lost connections with
 // jittered exponential back-off until a final close, a refused ticket, or the retries run out.
 
+import { checkEventPayload } from "./eventPayloads";
 import {
   buildEnvelope,
   encodeAudioBytes,
@@ -271,7 +272,8 @@ export class LiveSocketClient {
 
   private handleMessage(socket: LiveSocket, data: unknown): void {
     if (socket !== this.socket || typeof data !== "string") return;
-    const event = parseServerEvent(data);
+    const parsed = parseServerEvent(data);
+    const event = parsed && checkEventPayload(parsed);
     if (!event) return;
     for (const listener of [...this.eventListeners]) listener(event);
   }

@@ -70,6 +70,16 @@ export function reaskOptions(state: LiveState, answer: AnswerRecord | null): Rea
   return { retry, shorter, longer, simpler };
 }
 
+/** Whether the displayed answer offers a coding-language change: a complete chat reply that is
+ * the current answer, or an answer that can be re-asked as an answer request. */
+export function codingLanguageOffered(state: LiveState, answer: AnswerRecord | null): boolean {
+  if (!answer) return false;
+  if (isChatReply(answer)) {
+    return answer.status === "complete" && state.currentAnswerId === answer.answer_id;
+  }
+  return reaskSource(state, answer)?.via === "answer";
+}
+
 /** What a coding-language change sends for the displayed answer. */
 export function codingLanguageChange(
   state: LiveState,

@@ -1,60 +1,66 @@
 // The live session: connection and capture read-outs, the question and its answer, the
-// transcript, and the controls to answer, pause and end.
-import { useState } from "react";
+// transcript and chat, and the controls to answer, pause and end.
+import { useCallback } from "react";
 import { AnswerCard, DeliveryTip } from "../answer";
-import { api, currentApiUrl, type SessionRecord } from "../api";
-import { settings } from "../bridge";
+import { api, type SessionRecord } from "../api";
 import {
-  useSessionEnding,
   displayedAnswer,
   displayedQuestion,
   END_CONFIRMATION,
   endedNotice,
-  initialRequestedSettings,
   inOrder,
   isPinnedOrBrowsing,
   liveBanners,
   simulationOffered,
-  useLiveSession,
   type Banner,
+  type LiveSession,
 } from "../live";
 import { overallHealth, PILL_TEXT, pillTitle, stripLines } from "../live/capture/captureHealth";
 import type { LaunchConfig } from "../live/capture/types";
-import { useCaptureController } from "../live/capture/useCaptureController";
+import type { CaptureBinding } from "../live/capture/useCaptureController";
 import { useMeterChips } from "../live/capture/useMeterChips";
 import { SignInAgainBanner } from "../screens/SignInAgainBanner";
 import { useShell } from "../shell";
 import { confirmAction } from "../ui/confirm";
+import { answerCardActions, sessionAnswerLanguage } from "./answerCardActions";
 import { AudioConnectionDetails, CaptureStrip } from "./CaptureNotices";
+import { ChatPanel } from "./ChatPanel";
 import { MeterChips } from "./MeterChips";
 import { QuestionCard } from "./QuestionCard";
 import { SimulateRow } from "./SimulateRow";
 import { elapsedText, statusChip } from "./statusChip";
 import { TranscriptList } from "./TranscriptList";
 import { useElapsed } from "./useElapsed";
+import { useEndOtherSession } from "./useEndOtherSession";
 
-export function LiveView({ session, launch }: { session: SessionRecord; launch: LaunchConfig }) {
+export interface LiveViewProps {
+  session: SessionRecord;
+  launch: LaunchConfig;
+  live: LiveSession;
+  ending: { ending: boolean; requestEnd: () => void };
+  capture: CaptureBinding;
+  goHome: () => void;
+}
+
+export function LiveView({
+  session,
+  launch,
+  live,
+  ending: endingFlow,
+  capture,
+  goHome,
+}: LiveViewProps) {
   const { shell, user, signInExpired } = useShell();
-  const [requestedSettings] = useState(() =>
-    initialRequestedSettings(
-      { auto_answer: session.auto_answer, length: session.length, style: session.style },
-      settings,
-    ),
+  const { state, actions } = live;
+  const { ending, requestEnd } = endingFlow;
+  const endOther = useEndOtherSession(
+    useCallback((id: string) => api.endSession(id), []),
+    actions.reconnect,
   );
-  const { state, client, actions } = useLiveSession({
-    apiBaseUrl: currentApiUrl(),
-    sessionId: session.id,
-    requestedSettings,
-    // Given explicitly: the client's own default is lost when the option is passed as undefined.
-  });
-  const goHome = () => shell.navigate({ name: "home" });
-  const { ending, requestEnd } = useSessionEnding({
-    state,
-    sendEnd: actions.end,
-    endSession: () => api.endSession(session.id),
-    goHome,
-  });
-  const capture = useCaptureController({ launch, client, state, ending });
+  const loadWalkthrough = useCallback(
+    (answerId: string) => api.spokenWalkthrough(session.id, answerId),
+    [session.id],
+  );
   const ended = state.state === "ended";
   const paused = state.state === "paused";
   const chips = useMeterChips(capture.controller, capture.snapshot, paused);
@@ -71,6 +77,7 @@ export function LiveView({ session, launch }: { session: SessionRecord; launch: 
   const banners = liveBanners(state, { signInExpired });
   const notice = endedNotice(state, { ending, mock: session.type === "mock" });
   const answer = displayedAnswer(state);
+  const cardActions = answerCardActions(state, answer, actions);
   const question = displayedQuestion(state);
   const turns = inOrder(state.turnOrder, state.turns);
   const lastOther = [...turns].reverse().find((turn) => turn.speaker !== "candidate");
@@ -89,7 +96,14 @@ export function LiveView({ session, launch }: { session: SessionRecord; launch: 
 
   const bannerView = (banner: Banner) => {
     if (banner.action?.kind === "sign_in") {
-      return <SignInAgainBanner key={banner.id} message={banner.text} email={user?.email} />;
+      return (
+        <SignInAgainBanner
+          key={banner.id}
+          message={banner.text}
+          email={user?.email}
+          onSignedIn={actions.reconnectIfClosed}
+        />
+      );
     }
     return (
       <div key={banner.id} className={`notice ${banner.tone}`} role="alert">
@@ -100,16 +114,21 @@ export function LiveView({ session, launch }: { session: SessionRecord; launch: 
           </button>
         )}
         {banner.action?.kind === "end_other_session" && (
-          <button
-            type="button"
-            className="button small"
-            onClick={() => {
-              const other = banner.action?.kind === "end_other_session" && banner.action.sessionId;
-              if (other) void api.endSession(other).finally(actions.reconnect);
-            }}
-          >
-            {banner.action.label}
-          </button>
+          <>
+            <button
+              type="button"
+              className="button small"
+              disabled={endOther.busy}
+              onClick={() => {
+                if (banner.action?.kind === "end_other_session") {
+                  endOther.run(banner.action.sessionId);
+                }
+              }}
+            >
+              {endOther.busy ? "Ending…" : banner.action.label}
+            </button>
+            {endOther.error && <p className="form-error">{endOther.error}</p>}
+          </>
         )}
         {banner.action?.kind === "dismiss_error" && (
           <button type="button" className="button small ghost" onClick={actions.dismissError}>
@@ -162,6 +181,16 @@ export function LiveView({ session, launch }: { session: SessionRecord; launch: 
             </div>
           </div>
         )}
+        {notice?.kind === "mock_over" && (
+          <div className="notice" role="status">
+            <p>
+              <strong>{notice.text}</strong>
+            </p>
+            <button type="button" className="button small" onClick={goHome}>
+              Back to home
+            </button>
+          </div>
+        )}
         <AudioConnectionDetails
           phase={phase}
           health={capture.snapshot.health}
@@ -196,15 +225,23 @@ export function LiveView({ session, launch }: { session: SessionRecord; launch: 
             pinned={isPinnedOrBrowsing(state) && state.pinnedAnswerId !== null}
             onPin={actions.pin}
             onStop={answer?.status === "streaming" ? actions.stop : null}
-            onRetry={actions.retry}
+            onRetry={cardActions.onRetry}
+            resize={cardActions.resize}
+            onSimpler={cardActions.onSimpler}
+            onCodingLanguage={cardActions.onCodingLanguage}
+            loadWalkthrough={loadWalkthrough}
             rateAnswer={(answerId, rating, reason) =>
-              api.rateAnswer(session.id, answerId, rating ?? 0, reason)
+              api.rateAnswer(session.id, answerId, rating, reason)
             }
+            language={sessionAnswerLanguage(session)}
             turns={turns}
           />
           <DeliveryTip turns={turns} active={!ended && !paused} />
         </div>
-        <TranscriptList state={state} />
+        <aside className="live-side">
+          <TranscriptList state={state} />
+          <ChatPanel state={state} onSend={actions.chat} />
+        </aside>
       </div>
 
       {simulationOffered(state) && !ended && <SimulateRow onSimulate={actions.simulate} />}

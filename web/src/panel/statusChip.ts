@@ -38,7 +38,8 @@ export function statusChip(state: LiveState): StatusChip {
   if (stt === "connecting" && running) return { text: "Connecting audio…", tone: "idle" };
   if (stt === "disabled" && running) return { text: "Text practice", tone: "idle" };
   if (stt === "down" && !ended) return { text: "Transcription unavailable", tone: "error" };
-  return BY_STATE[state.state];
+  // The socket boundary maps unknown states already; this keeps the header drawable regardless.
+  return BY_STATE[state.state] ?? BY_STATE.idle;
 }
 
 /** Minutes and two-digit seconds, or from an hour on, hours:mm:ss. */

@@ -1,0 +1,156 @@
+// The chat with the assistant: the user's messages, the replies, and the input.
+import { useState } from "react";
+import {
+  answerCardNote,
+  chatCancelNote,
+  type AnswerRecord,
+  type ChatItem,
+  type LiveState,
+  type UserChatItem,
+} from "../live";
+
+const EMPTY_TEXT =
+  "Ask for a rewrite, an example, or anything else — Mirel uses this session’s context.";
+const QUICK_PROMPTS = [
+  "Make it shorter",
+  "Give an example",
+  "Rewrite in STAR format",
+  "What should I say next?",
+];
+
+function UserMessage({ item, onSend }: { item: UserChatItem; onSend: (text: string) => void }) {
+  return (
+    <li className="chat-item chat-item--user">
+      <p>{item.text}</p>
+      {item.unanswered && (
+        <p className="chat-note">
+          {item.unanswered.reason}
+          {item.unanswered.retryable && (
+            <>
+              {" "}
+              <button type="button" className="button link" onClick={() => onSend(item.text)}>
+                Send again
+              </button>
+            </>
+          )}
+        </p>
+      )}
+    </li>
+  );
+}
+
+function Reply({ answer, onSend }: { answer: AnswerRecord; onSend: (text: string) => void }) {
+  const content = answer.answer;
+  const again = (label: string) =>
+    answer.prompt ? (
+      <>
+        {" "}
+        <button
+          type="button"
+          className="button link"
+          onClick={() => answer.prompt && onSend(answer.prompt)}
+        >
+          {label}
+        </button>
+      </>
+    ) : null;
+  const failure = answer.status === "failed" ? answerCardNote(answer) : null;
+  const cancelled = chatCancelNote(answer);
+  return (
+    <li className="chat-item chat-item--reply">
+      {answer.status === "streaming" && !answer.has_content && <p className="muted">Thinking…</p>}
+      {answer.has_content && answer.status !== "failed" && (
+        <>
+          {content.direct_answer && <p>{content.direct_answer}</p>}
+          {content.talking_points.length > 0 && (
+            <ul>
+              {content.talking_points.map((point, index) => (
+                <li key={index}>{point}</li>
+              ))}
+            </ul>
+          )}
+          {content.code && <pre className="chat-code">{content.code.content}</pre>}
+          {(content.time_complexity || content.space_complexity) && (
+            <p className="muted small">
+              {[
+                content.time_complexity && `Time ${content.time_complexity}`,
+                content.space_complexity && `Space ${content.space_complexity}`,
+              ]
+                .filter(Boolean)
+                .join(" · ")}
+            </p>
+          )}
+        </>
+      )}
+      {failure && (
+        <p className="chat-note" role="alert">
+          {failure.text}
+          {failure.tryAgain && again("Try again")}
+        </p>
+      )}
+      {cancelled && (
+        <p className="chat-note">
+          {cancelled.text}
+          {cancelled.askAgain && again("Ask again")}
+        </p>
+      )}
+    </li>
+  );
+}
+
+export function ChatPanel({ state, onSend }: { state: LiveState; onSend: (text: string) => void }) {
+  const [draft, setDraft] = useState("");
+  const ended = state.state === "ended";
+  const send = (text: string) => {
+    if (ended || !text.trim()) return;
+    onSend(text);
+  };
+  const item = (entry: ChatItem) => {
+    if (entry.kind === "user") return <UserMessage key={entry.id} item={entry} onSend={send} />;
+    const answer = state.answers.get(entry.answer_id);
+    return answer ? <Reply key={entry.id} answer={answer} onSend={send} /> : null;
+  };
+
+  return (
+    <section className="chat" aria-label="Chat">
+      {state.chat.length === 0 ? (
+        <p className="muted small">{EMPTY_TEXT}</p>
+      ) : (
+        <ol className="chat-list">{state.chat.map(item)}</ol>
+      )}
+      <div className="chat-prompts">
+        {QUICK_PROMPTS.map((prompt) => (
+          <button
+            key={prompt}
+            type="button"
+            className="button small ghost"
+            disabled={ended}
+            onClick={() => send(prompt)}
+          >
+            {prompt}
+          </button>
+        ))}
+      </div>
+      <label className="visually-hidden" htmlFor="chat-input">
+        Ask Mirel
+      </label>
+      <textarea
+        id="chat-input"
+        className="chat-input"
+        rows={1}
+        placeholder="Ask anything…"
+        value={draft}
+        disabled={ended}
+        onChange={(event) => setDraft(event.target.value)}
+        onKeyDown={(event) => {
+          if (event.key !== "Enter" || event.shiftKey || event.ctrlKey || event.metaKey) return;
+          event.preventDefault();
+          const text = draft.trim();
+          if (!text) return;
+          send(text);
+          setDraft("");
+        }}
+      />
+    </section>
+  );
+}
