@@ -1,5 +1,11 @@
 // Home: a greeting, ways to start, and the latest sessions.
-import { api, listItems } from "../api";
+import { useState } from "react";
+import { api, errorMessage, listItems, type SessionRecord } from "../api";
+import { invoke, settings } from "../bridge";
+import type { AudioApp } from "../live/capture/types";
+import { hostCapturesSystemAudio } from "../setup/platform";
+import { resumeLaunch } from "../setup/resumeSession";
+import { passUpdateGate } from "../setup/updateGate";
 import { useShell } from "../shell";
 import { Spinner } from "../ui/Spinner";
 import { useRequest } from "../ui/useRequest";
@@ -20,6 +26,27 @@ export function HomeScreen() {
     user ? (signal) => api.listSessions({ signal }).then(listItems) : null,
     user?.email ?? "",
   );
+  const [resuming, setResuming] = useState<string | null>(null);
+  const [resumeError, setResumeError] = useState<string | null>(null);
+
+  const resume = async (session: SessionRecord) => {
+    if (resuming) return;
+    setResuming(session.id);
+    setResumeError(null);
+    try {
+      const launch = await resumeLaunch(session, {
+        passUpdateGate,
+        capturesOtherParty: hostCapturesSystemAudio(),
+        listApps: () => invoke<AudioApp[]>("list_audio_apps"),
+        store: settings,
+      });
+      if (launch) shell.navigate({ name: "live", session, launch });
+    } catch (failure) {
+      setResumeError(errorMessage(failure, "Couldn’t resume the session."));
+    } finally {
+      setResuming(null);
+    }
+  };
 
   return (
     <main className="screen home-screen">
@@ -71,6 +98,11 @@ export function HomeScreen() {
             </button>
           </div>
           {recent.state.status === "loading" && <Spinner small />}
+          {resumeError && (
+            <p className="form-error" role="alert">
+              {resumeError}
+            </p>
+          )}
           {recent.state.status === "failed" && <p className="muted">{recent.state.message}</p>}
           {recent.state.status === "done" &&
             (recent.state.data.length === 0 ? (
@@ -79,6 +111,8 @@ export function HomeScreen() {
               <SessionList
                 sessions={recent.state.data.slice(0, RECENT_COUNT)}
                 onOpen={(s) => shell.navigate({ name: "history", sessionId: s.id })}
+                onResume={(s) => void resume(s)}
+                resuming={resuming}
               />
             ))}
         </section>

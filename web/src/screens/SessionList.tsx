@@ -10,23 +10,41 @@ export function sessionTitle(session: SessionRecord): string {
   return type.charAt(0).toUpperCase() + type.slice(1).replace(/_/g, " ");
 }
 
+/** A session that has not ended can be taken up again. */
+export const isResumable = (session: SessionRecord) => session.status === "active";
+
 export function SessionList({
   sessions,
   onOpen,
+  onResume,
+  resuming,
 }: {
   sessions: SessionRecord[];
   onOpen: (session: SessionRecord) => void;
+  onResume?: (session: SessionRecord) => void;
+  /** The id of the session being resumed. */
+  resuming?: string | null;
 }) {
   return (
     <ul className="list">
       {sessions.map((session) => (
-        <li key={session.id}>
+        <li key={session.id} className="session-row">
           <button type="button" className="list-item" onClick={() => onOpen(session)}>
             <span className="list-title">{sessionTitle(session)}</span>
             <span className="list-meta">
               {[shortDate(session.created_at), session.status].filter(Boolean).join(" · ")}
             </span>
           </button>
+          {onResume && isResumable(session) && (
+            <button
+              type="button"
+              className="button small"
+              disabled={Boolean(resuming)}
+              onClick={() => onResume(session)}
+            >
+              {resuming === session.id ? "Resuming…" : "Resume"}
+            </button>
+          )}
         </li>
       ))}
     </ul>

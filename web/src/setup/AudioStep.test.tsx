@@ -93,13 +93,25 @@ describe("the audio step", () => {
     expect(radio(/^USB Mic/)).toBeInTheDocument();
   });
 
-  it("says when the microphones cannot be listed", async () => {
-    scriptHost({ mics: "Couldn't list audio devices: Connection refused (0x8889FFFF)" });
-    render(<Harness />);
-    expect(await screen.findByRole("alert")).toHaveTextContent(
-      "Couldn't read your audio devices. Come back to this screen, or restart Mirel.",
-    );
-  });
+  it.each([
+    "Couldn't list audio devices: Connection refused (0x8889FFFF)",
+    "Microphone: Access is denied. (0x80070005)",
+    "PulseAudio went away",
+  ])(
+    "a failed microphone listing (%s) reads the fixed sentence until a listing works",
+    async (raw) => {
+      const lists = scriptHost({ mics: raw });
+      render(<Harness />);
+      expect(await screen.findByRole("alert")).toHaveTextContent(
+        /^Couldn't read your audio devices\. Come back to this screen, or restart Mirel\.$/,
+      );
+      lists.mics = [MIC];
+      await act(async () => {
+        window.dispatchEvent(new Event("focus"));
+      });
+      expect(screen.queryByRole("alert")).toBeNull();
+    },
+  );
 
   it("shows the consent note on one visit only, and not after Don't show again", async () => {
     scriptHost({});

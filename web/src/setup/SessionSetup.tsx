@@ -1,5 +1,5 @@
 // New session: what kind of session, who Mirel should hear, then Start.
-import { useRef, useState } from "react";
+import { useEffect, useRef, useState } from "react";
 import { api, errorMessage } from "../api";
 import { invoke, settings } from "../bridge";
 import type { SourceValue } from "../live/capture/sources";
@@ -42,6 +42,13 @@ export function SessionSetup({ initialType }: { initialType?: string }) {
   const [error, setError] = useState<string | null>(null);
   const [idle, setIdle] = useState<IdleWarning | null>(null);
   const inFlight = useRef(false);
+  const mounted = useRef(true);
+  useEffect(() => {
+    mounted.current = true;
+    return () => {
+      mounted.current = false;
+    };
+  }, []);
 
   const audioChoice = {
     ...choice,
@@ -93,6 +100,12 @@ export function SessionSetup({ initialType }: { initialType?: string }) {
       setStarting(false);
     }
     if (!outcome) return;
+    if (!mounted.current) {
+      // The user left while the session was being made: it is not what they are looking at
+      // now, so it is ended rather than opened over another screen.
+      if (outcome.kind === "started") void api.endSession(outcome.session.id).catch(() => null);
+      return;
+    }
     if (outcome.kind === "started") {
       shell.navigate({ name: "live", session: outcome.session, launch: outcome.launch });
     } else if (outcome.kind === "gone") {

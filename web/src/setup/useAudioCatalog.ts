@@ -3,10 +3,13 @@
 // every 200 ms while the picker shows and the page is visible; one icon request per app.
 import { useCallback, useEffect, useRef, useState } from "react";
 import { invoke } from "../bridge";
-import { ACTION_SETUP_LISTING, audioErrorText, failureText } from "../live/capture/audioTexts";
+import { failureText } from "../live/capture/audioTexts";
 import type { AudioApp, AudioDevice, AudioLevels } from "../live/capture/types";
 
 export const MIC_RETRY_MS = 3_000;
+/** Whatever the host said, a failed listing reads the same: the cause is in the log. */
+export const MIC_LIST_FAILED =
+  "Couldn't read your audio devices. Come back to this screen, or restart Mirel.";
 export const LEVELS_EVERY_MS = 200;
 
 export interface AudioCatalog {
@@ -51,7 +54,8 @@ export function useAudioCatalog(options: {
       setMicListError(null);
     } catch (failure) {
       if (!alive.current) return;
-      setMicListError(audioErrorText(failureText(failure), ACTION_SETUP_LISTING));
+      console.warn(`Audio: ${failureText(failure)}`);
+      setMicListError(MIC_LIST_FAILED);
     } finally {
       if (alive.current) setMicsLoaded(true);
     }

@@ -179,8 +179,32 @@ describe("resuming a session", () => {
     ],
   ])("%s", (_name, type, values, apps, launch) => {
     expect(
-      launchForResume({ sessionId: "s1", sessionType: type, store: store(values), apps }),
+      launchForResume({
+        sessionId: "s1",
+        sessionType: type,
+        store: store(values),
+        apps,
+        capturesOtherParty: true,
+      }),
     ).toEqual(launch);
+  });
+
+  it("a host that cannot hear the other party resumes with the microphone only", () => {
+    const values = last({
+      sessionId: "s1",
+      systemAudio: true,
+      micDeviceId: "m1",
+      systemDevice: "spk",
+    });
+    expect(
+      launchForResume({
+        sessionId: "s1",
+        sessionType: "interview",
+        store: store(values),
+        apps: [],
+        capturesOtherParty: false,
+      }),
+    ).toEqual({ systemAudio: false, micDeviceId: "m1" });
   });
 
   it.each([

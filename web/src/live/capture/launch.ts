@@ -120,14 +120,18 @@ export function launchForResume(input: {
   sessionType: string;
   store: SettingsStore;
   apps: readonly AudioApp[];
+  /** The host can hear the other party (see `hostCapturesSystemAudio`). */
+  capturesOtherParty: boolean;
 }): LaunchConfig {
-  const { sessionId, sessionType, store, apps } = input;
+  const { sessionId, sessionType, store, apps, capturesOtherParty } = input;
   const last = readLastLaunch(store);
   const mine = last?.sessionId === sessionId ? last : null;
   const mic = mine ? mine.micDeviceId : store.getItem(AUDIO_KEYS.micDeviceId) || undefined;
   const base: LaunchConfig = { systemAudio: false };
   if (mic) base.micDeviceId = mic;
-  if (!usesOtherParty(sessionType) || (mine && !mine.systemAudio)) return base;
+  if (!capturesOtherParty || !usesOtherParty(sessionType) || (mine && !mine.systemAudio)) {
+    return base;
+  }
   if (mine?.systemProcessId !== undefined) {
     const found = refindApp(
       { pid: mine.systemProcessId, exe: mine.systemProcessExe ?? "" },
