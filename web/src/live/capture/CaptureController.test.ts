@@ -227,4 +227,33 @@ describe("CaptureController", () => {
     expect(h.controller.trackers.mic.lastFrameAt).toBeNull();
     expect(h.controller.trackers.mic.level).toBe(0);
   });
+
+  it("a stop while the start is pending clears Restarting and stops the capture once it runs", async () => {
+    const h = harness();
+    void h.controller.start();
+    expect(h.controller.getSnapshot().restarting).toBe(true);
+    const id = h.starts()[0]!.args.captureId;
+    h.controller.stop();
+    expect(h.controller.getSnapshot().restarting).toBe(false);
+    const stopsBefore = h.calls.filter((c) => c.cmd === "stop_capture").length;
+    await h.settle(OK);
+    expect(h.controller.getSnapshot().restarting).toBe(false);
+    const stops = h.calls.filter((c) => c.cmd === "stop_capture");
+    expect(stops.length).toBe(stopsBefore + 1);
+    expect(stops.at(-1)!.args).toEqual({ captureId: id });
+  });
+
+  it("a restart after a stop and reopen while the first start hangs is not blocked", async () => {
+    const h = harness();
+    void h.controller.start();
+    h.controller.stop();
+    h.controller.reopen();
+    void h.controller.start();
+    expect(h.starts()).toHaveLength(2);
+    await h.settle(OK, 1);
+    expect(h.controller.getSnapshot().restarting).toBe(false);
+    await h.settle(OK, 0);
+    expect(h.controller.getSnapshot().restarting).toBe(false);
+    expect(h.controller.getSnapshot().health.mic).toBe("active");
+  });
 });

@@ -109,6 +109,8 @@ export class CaptureController {
         startCaptureArgs(id, this.deps.launch, this.channel),
       )) as CaptureStartResult;
       if (this.isCurrent(id)) this.applyResult(result);
+      // Stopped while the host was still starting it: its stop found nothing to stop yet.
+      else if (this.stopped && this.currentId === id) this.stopOnHost(id);
     } catch (failure) {
       if (this.isCurrent(id)) {
         this.update({
@@ -119,7 +121,7 @@ export class CaptureController {
     } finally {
       if (this.currentId === id) {
         this.starting = false;
-        this.update({ restarting: false });
+        if (this.snapshot.restarting) this.update({ restarting: false });
       }
     }
   }
@@ -137,9 +139,13 @@ export class CaptureController {
     this.clearTimers();
     this.channel?.close();
     this.channel = null;
-    if (this.currentId !== null) {
-      void this.deps.invoke("stop_capture", { captureId: this.currentId }).catch(() => undefined);
-    }
+    // Nothing restarts once stopped, even while the host has not answered the start yet.
+    if (this.snapshot.restarting) this.update({ restarting: false });
+    if (this.currentId !== null) this.stopOnHost(this.currentId);
+  }
+
+  private stopOnHost(captureId: number): void {
+    void this.deps.invoke("stop_capture", { captureId }).catch(() => undefined);
   }
 
   get isStopped(): boolean {
