@@ -1,22 +1,41 @@
-import { beforeEach, describe, expect, it } from "vitest";
-import { AnswerReader, type SpeechLike, type UtteranceLike } from "./reader";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { AnswerReader, READING_WATCHDOG_MS, type SpeechLike, type UtteranceLike } from "./reader";
 import { isReadingAloud } from "./readingSignal";
 
+/** Models the engine's own flags as Chromium and WebKit keep them: a cancel empties the queue
+ * but leaves a pause in place, and an utterance queued while paused waits for `resume`. */
 class FakeSpeech implements SpeechLike {
   spoken: UtteranceLike[] = [];
   cancelled = 0;
+  paused = false;
+  speaking = false;
+  pending = false;
   speak(utterance: UtteranceLike) {
     this.spoken.push(utterance);
+    if (this.paused) this.pending = true;
+    else this.speaking = true;
   }
   cancel() {
     this.cancelled += 1;
+    this.speaking = false;
+    this.pending = false;
     // Real engines report the cut-off utterance as interrupted.
     for (const utterance of this.spoken) {
       utterance.onerror?.({ error: "interrupted" } as SpeechSynthesisErrorEvent);
     }
   }
-  pause() {}
-  resume() {}
+  pause() {
+    this.paused = true;
+  }
+  resume() {
+    this.paused = false;
+    if (this.pending) [this.pending, this.speaking] = [false, true];
+  }
+  /** The engine drops what it was saying without telling anyone. */
+  goQuiet() {
+    this.speaking = false;
+    this.pending = false;
+  }
   getVoices() {
     return [];
   }
@@ -90,6 +109,50 @@ describe("answer reader", () => {
     speech.spoken[0]?.onerror?.({ error: "synthesis-failed" } as SpeechSynthesisErrorEvent);
     expect(reader.getSnapshot().status).toBe("idle");
     expect(isReadingAloud()).toBe(false);
+  });
+
+  it("stop after pause leaves the engine unpaused, so the next reading is heard", () => {
+    read(["One.", "Two."]);
+    reader.pause();
+    reader.stop();
+    expect(speech.paused).toBe(false);
+    read(["Again."], "a2");
+    expect(speech.speaking).toBe(true);
+    expect(speech.pending).toBe(false);
+    expect(isReadingAloud()).toBe(true);
+  });
+
+  describe("the watchdog on the engine's own state", () => {
+    beforeEach(() => vi.useFakeTimers());
+    afterEach(() => {
+      reader.stop();
+      vi.useRealTimers();
+    });
+
+    it.each([
+      ["the engine drops the utterance silently", (s: FakeSpeech) => s.goQuiet()],
+      ["the engine is left paused under a playing reading", (s: FakeSpeech) => s.pause()],
+    ])("%s: the reading ends and forwarding reopens", (_name, fault) => {
+      const warn = vi.spyOn(console, "warn").mockImplementation(() => undefined);
+      read(["One.", "Two."]);
+      fault(speech);
+      vi.advanceTimersByTime(READING_WATCHDOG_MS * 4);
+      expect(reader.getSnapshot().status).toBe("idle");
+      expect(isReadingAloud()).toBe(false);
+      expect(warn).toHaveBeenCalled();
+      warn.mockRestore();
+    });
+
+    it("leaves a long utterance alone while the engine speaks, and a paused reading alone", () => {
+      read(["One.", "Two."]);
+      vi.advanceTimersByTime(READING_WATCHDOG_MS * 30);
+      expect(reader.getSnapshot().status).toBe("playing");
+      reader.pause();
+      vi.advanceTimersByTime(READING_WATCHDOG_MS * 30);
+      expect(reader.getSnapshot().status).toBe("paused");
+      reader.resume();
+      expect(isReadingAloud()).toBe(true);
+    });
   });
 
   it("a new rate restarts the current chunk at that rate", () => {

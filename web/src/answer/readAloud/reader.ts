@@ -1,7 +1,14 @@
 // Speaks a list of chunks one after another through the page's speech synthesis, with pause,
 // resume, stop and live rate/voice changes. Each reading has a generation: events from a
-// cancelled utterance (the engine reports "interrupted"/"canceled") are ignored.
+// cancelled utterance (the engine reports "interrupted"/"canceled") are ignored. A watchdog
+// compares the reading with the engine's own flags, so a reading the engine has silently dropped
+// (or left paused) never keeps the microphone from being forwarded.
 import { setReadingAloud } from "./readingSignal";
+
+/** How often the watchdog looks at the engine while a reading plays. */
+export const READING_WATCHDOG_MS = 1_000;
+/** Consecutive looks at a quiet engine before the reading is ended. */
+const QUIET_LOOKS = 3;
 
 export interface UtteranceLike {
   text: string;
@@ -20,6 +27,10 @@ export interface SpeechLike {
   getVoices(): SpeechSynthesisVoice[];
   addEventListener(type: "voiceschanged", listener: () => void): void;
   removeEventListener(type: "voiceschanged", listener: () => void): void;
+  /** The engine's own state, where it reports it. */
+  readonly speaking?: boolean;
+  readonly pending?: boolean;
+  readonly paused?: boolean;
 }
 
 export type ReaderStatus = "idle" | "playing" | "paused";
@@ -52,6 +63,8 @@ export class AnswerReader {
   private rate = 1;
   private voice: SpeechSynthesisVoice | null = null;
   private lang = "en";
+  private watchdog: ReturnType<typeof setInterval> | null = null;
+  private quietLooks = 0;
 
   constructor(
     private readonly speech: SpeechLike,
@@ -125,7 +138,36 @@ export class AnswerReader {
 
   private cancelCurrent(): void {
     this.generation += 1;
+    // Engines keep a pause across cancel; the next utterance would then wait silently.
+    const paused = this.snapshot.status === "paused" || this.speech.paused === true;
     this.speech.cancel();
+    if (paused) this.speech.resume();
+  }
+
+  /** True when the engine says it is neither speaking nor about to, or is paused. */
+  private engineQuiet(): boolean {
+    const { speaking, pending, paused } = this.speech;
+    if (typeof speaking !== "boolean" || typeof pending !== "boolean") return false;
+    return paused === true || (!speaking && !pending);
+  }
+
+  private look(): void {
+    if (this.snapshot.status !== "playing") return;
+    this.quietLooks = this.engineQuiet() ? this.quietLooks + 1 : 0;
+    if (this.quietLooks < QUIET_LOOKS) return;
+    console.warn("mirel: the speech engine went quiet during a reading; it was ended");
+    this.cancelCurrent();
+    this.update(IDLE);
+  }
+
+  private keepWatch(playing: boolean): void {
+    if (playing && this.watchdog === null) {
+      this.quietLooks = 0;
+      this.watchdog = setInterval(() => this.look(), READING_WATCHDOG_MS);
+    } else if (!playing && this.watchdog !== null) {
+      clearInterval(this.watchdog);
+      this.watchdog = null;
+    }
   }
 
   private speakChunk(index: number): void {
@@ -156,6 +198,7 @@ export class AnswerReader {
 
   private update(next: ReaderSnapshot): void {
     this.snapshot = next;
+    this.keepWatch(next.status === "playing");
     setReadingAloud(next.status === "playing");
     for (const listener of [...this.listeners]) listener();
   }
