@@ -2,8 +2,9 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { AnswerReader, READING_WATCHDOG_MS, type SpeechLike, type UtteranceLike } from "./reader";
 import { isReadingAloud } from "./readingSignal";
 
-/** Models the engine's own flags as Chromium and WebKit keep them: a cancel empties the queue
- * but leaves a pause in place, and an utterance queued while paused waits for `resume`. */
+/** Models the engine's own flags as WebKitGTK keeps them: a cancel empties the queue but leaves
+ * a pause in place, `resume` with nothing queued changes nothing, and (as in Chromium) an
+ * utterance queued while paused waits for `resume`. */
 class FakeSpeech implements SpeechLike {
   spoken: UtteranceLike[] = [];
   cancelled = 0;
@@ -28,6 +29,7 @@ class FakeSpeech implements SpeechLike {
     this.paused = true;
   }
   resume() {
+    if (!this.speaking && !this.pending) return;
     this.paused = false;
     if (this.pending) [this.pending, this.speaking] = [false, true];
   }

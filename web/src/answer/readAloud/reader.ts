@@ -138,10 +138,10 @@ export class AnswerReader {
 
   private cancelCurrent(): void {
     this.generation += 1;
-    // Engines keep a pause across cancel; the next utterance would then wait silently.
-    const paused = this.snapshot.status === "paused" || this.speech.paused === true;
+    // Engines keep a pause across cancel and the next utterance would then wait silently; a
+    // resume after the cancel is ignored by WebKit (nothing left to resume), so it comes first.
+    if (this.snapshot.status === "paused" || this.speech.paused === true) this.speech.resume();
     this.speech.cancel();
-    if (paused) this.speech.resume();
   }
 
   /** True when the engine says it is neither speaking nor about to, or is paused. */

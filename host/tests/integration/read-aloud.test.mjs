@@ -1,0 +1,162 @@
+// Reading an answer aloud in the real app, on WebKitGTK's own speech engine: captured audio is
+// not forwarded while the engine speaks, is forwarded again while paused and after a stop, and a
+// stop after a pause leaves the engine able to speak the next reading (not stuck paused with the
+// microphone held), and an engine that stops speaking behind the page's back releases the hold.
+// Forwarding is read from the service's recording of the session's audio.
+import assert from "node:assert/strict";
+import { statSync } from "node:fs";
+import { join } from "node:path";
+import { after, before, describe, it } from "node:test";
+import { WebDriver, addUser, freshProfile, sleep, startService, waitFor } from "./mirel-driver.mjs";
+
+const clickIn = `(scope, label) => {
+  const root = scope ? document.querySelector(scope) : document;
+  const button = root && [...root.querySelectorAll("button")].find((b) => b.textContent.trim() === label && !b.disabled);
+  if (!button) return false;
+  button.click();
+  return true;
+}`;
+const chooseTile = `(title) => {
+  const label = [...document.querySelectorAll("label")].find((l) => l.querySelector(".choice-title")?.textContent.trim() === title);
+  if (!label) return false;
+  label.querySelector("input").click();
+  return label.querySelector("input").checked;
+}`;
+const ENGINE = `return window.speechSynthesis
+  ? { speaking: speechSynthesis.speaking, pending: speechSynthesis.pending, paused: speechSynthesis.paused,
+      voices: speechSynthesis.getVoices().map((v) => v.name + " (" + v.lang + ")") }
+  : null`;
+
+describe("reading aloud on WebKitGTK", () => {
+  let profile;
+  let driver;
+  let page;
+  let service;
+  let capturing = false;
+
+  before(async () => {
+    profile = freshProfile();
+    driver = await WebDriver.start(profile.env);
+    page = await driver.session();
+    await waitFor(() => page.execute("return document.readyState === 'complete'"), { what: "the page" });
+    const probe = await page.invoke("start_capture", {});
+    capturing = !("err" in probe) || !/not found|unknown command/i.test(String(probe.err));
+    if (!capturing) return;
+    service = await startService();
+  });
+
+  after(async () => {
+    await page?.close();
+    await driver?.stop();
+    await service?.stop();
+    profile?.dispose();
+  });
+
+  it("holds forwarding only while the engine speaks, and a stop after a pause keeps the next reading audible", async (t) => {
+    if (!capturing) {
+      t.skip("start_capture is not registered in this build of mirel yet");
+      return;
+    }
+    const account = { email: "grace@example.com", password: "correct horse battery" };
+    await addUser(service.dataDir, account.email, account.password, { name: "Grace Hopper" });
+    const login = await fetch(`${service.url}/v1/auth/login`, {
+      method: "POST",
+      headers: { "content-type": "application/json" },
+      body: JSON.stringify(account),
+    }).then((r) => r.json());
+    assert.deepEqual(await page.invoke("save_token", { token: login.access_token }), { ok: null });
+    await page.execute("localStorage.setItem('mirel.apiUrl', arguments[0]); location.reload();", [service.url]);
+    await waitFor(() => page.execute("return document.body.innerText.includes('Recent sessions')"), { what: "home" });
+    const engine = () => page.execute(ENGINE);
+    // Voices may arrive a moment after the page loads.
+    await waitFor(async () => (await engine())?.voices.length, { timeoutMs: 5000, what: "voices" }).catch(() => null);
+    const found = await engine();
+    t.diagnostic(`speech engine: ${found ? `${found.voices.length} voices: ${found.voices.join(", ")}` : "absent"}`);
+
+    await page.execute(`[...document.querySelectorAll("button")].find((b) => /^Interview/.test(b.textContent.trim()))?.click()`);
+    await waitFor(() => page.execute(`return (${chooseTile})(arguments[0])`, ["Virtual Microphone"]), {
+      what: "the virtual microphone",
+    });
+    await page.execute(`return (${clickIn})(null, "Start Session")`);
+    await waitFor(() => page.execute("return document.querySelector('.status-chip')?.textContent === 'Listening'"), {
+      what: "the live view listening",
+    });
+    const { sessionId } = await page.execute("return JSON.parse(localStorage.getItem('mirel.lastLaunch'))");
+    const micFile = join(service.dataDir, "audio", sessionId, "mic.wav");
+    const size = () => {
+      try {
+        return statSync(micFile).size;
+      } catch {
+        return 0;
+      }
+    };
+    /** Bytes of microphone audio the service received over `ms`, after frames in flight settle. */
+    const received = async (ms = 1500) => {
+      await sleep(600);
+      const before = size();
+      await sleep(ms);
+      return size() - before;
+    };
+    await waitFor(() => size() > 44, { what: "microphone audio at the service" });
+
+    // A complete answer to read: a replay at full speed, its first answer pinned on screen.
+    await page.execute(`const speed = document.querySelector('select[aria-label="Replay speed"]');
+      Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, "value").set.call(speed, "10");
+      speed.dispatchEvent(new Event("change", { bubbles: true }));`);
+    await page.execute(`return (${clickIn})(null, "Play")`);
+    await waitFor(() => page.execute(`return (${clickIn})("article.answer-card", "Pin")`), {
+      timeoutMs: 30000,
+      what: "an answer to pin",
+    });
+
+    if (!found) {
+      // Without an engine there is no Read aloud, so nothing may hold the microphone.
+      await sleep(3000);
+      assert.equal(await page.execute(`return Boolean((${clickIn})("article.answer-card", "Read aloud"))`), false);
+      assert.ok((await received()) > 0, "audio is forwarded when the page cannot speak");
+      return;
+    }
+
+    await waitFor(() => page.execute(`return (${clickIn})("article.answer-card", "Read aloud")`), {
+      timeoutMs: 30000,
+      what: "Read aloud on the complete answer",
+    });
+    await waitFor(async () => (await engine()).speaking, { what: "the engine speaking" });
+    assert.equal(await received(), 0, "nothing is forwarded while the answer is read aloud");
+
+    assert.ok(await page.execute(`return (${clickIn})(".read-aloud", "Pause")`));
+    await waitFor(() => page.execute("return document.body.innerText.includes('Paused. Listening again')"), {
+      what: "the paused bar",
+    });
+    assert.ok((await received()) > 0, "audio is forwarded again while the reading is paused");
+
+    assert.ok(await page.execute(`return (${clickIn})(".read-aloud", "Stop")`));
+    await waitFor(async () => (await engine()).paused === false, { what: "the engine unpaused after the stop" });
+    assert.ok((await received()) > 0, "audio is forwarded after the stop");
+
+    // The next reading is really spoken, so the hold it puts on forwarding ends with it.
+    assert.ok(await page.execute(`return (${clickIn})("article.answer-card", "Read aloud")`));
+    await waitFor(
+      async () => {
+        const state = await engine();
+        return state.speaking && !state.paused;
+      },
+      { what: "the next reading spoken, not left paused" },
+    );
+    assert.equal(await received(), 0, "nothing is forwarded while the next reading plays");
+    assert.ok(await page.execute(`return (${clickIn})(".read-aloud", "Stop")`));
+    await waitFor(async () => !(await engine()).speaking, { what: "the engine quiet after the stop" });
+    assert.ok((await received()) > 0, "audio is forwarded once the reading stopped");
+
+    // The engine's own state rules: an engine paused behind the page's back (as WebKit can leave
+    // one) while the page thinks it reads is noticed, and the reading ends.
+    assert.ok(await page.execute(`return (${clickIn})("article.answer-card", "Read aloud")`));
+    await waitFor(async () => (await engine()).speaking, { what: "the engine speaking again" });
+    await page.execute("speechSynthesis.pause()");
+    await waitFor(() => page.execute("return !document.querySelector('.read-aloud')"), {
+      timeoutMs: 10000,
+      what: "the reading ended by the watchdog",
+    });
+    assert.ok((await received()) > 0, "audio is forwarded once the engine went quiet");
+  });
+});
