@@ -123,12 +123,14 @@ describe("bridge and security policy through WebDriver", () => {
   });
 
   it("serves the app's own pages with the bridge in place", async () => {
-    const [href, title, bridge] = await page.execute(
-      "return [location.href, document.title, typeof window.__MIREL_IPC__.post]",
+    const [href, title, bridge, platform] = await page.execute(
+      "return [location.href, document.title, typeof window.__MIREL_IPC__.post, window.__MIREL_IPC__.platform]",
     );
     assert.equal(href, "mirel://app/index.html");
     assert.equal(title, "Mirel");
     assert.equal(bridge, "function");
+    // The page decides from this which session types hear the other party.
+    assert.equal(platform, "linux");
   });
 
   it("answers commands, refuses malformed calls and shell commands outside the table", async () => {

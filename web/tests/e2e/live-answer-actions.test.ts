@@ -10,14 +10,41 @@ interface Sent {
   data: Record<string, unknown>;
 }
 
-function recordSocket(page: Page): Sent[] {
+/**
+ * Passes the live socket through, recording what the page sends. Once a coding answer has
+ * completed, the service's further events are held back until `release`, so the card can be
+ * looked at without the replay moving on underneath.
+ */
+async function relaySocket(page: Page) {
   const sent: Sent[] = [];
-  page.on("websocket", (socket) =>
-    socket.on("framesent", (frame) => {
-      if (typeof frame.payload === "string") sent.push(JSON.parse(frame.payload) as Sent);
-    }),
-  );
-  return sent;
+  const held: (string | Buffer)[] = [];
+  let holding = false;
+  let forward: ((message: string | Buffer) => void) | null = null;
+  await page.routeWebSocket(/\/live\?ticket=/, (ws) => {
+    const server = ws.connectToServer();
+    forward = (message) => ws.send(message);
+    ws.onMessage((message) => {
+      if (typeof message === "string") sent.push(JSON.parse(message) as Sent);
+      server.send(message);
+    });
+    server.onMessage((message) => {
+      if (holding) {
+        held.push(message);
+        return;
+      }
+      ws.send(message);
+      if (typeof message !== "string") return;
+      const event = JSON.parse(message) as { type: string; data: { answer?: { code?: unknown } } };
+      if (event.type === "answer.completed" && event.data.answer?.code) holding = true;
+    });
+  });
+  return {
+    sent,
+    release: () => {
+      holding = false;
+      for (const message of held.splice(0)) forward?.(message);
+    },
+  };
 }
 
 async function startCodingReplay(page: Page): Promise<void> {
@@ -27,7 +54,7 @@ async function startCodingReplay(page: Page): Promise<void> {
   await page
     .getByRole("combobox", { name: "Replay", exact: true })
     .selectOption("coding_interview");
-  await page.getByRole("combobox", { name: "Replay speed" }).selectOption("5");
+  await page.getByRole("combobox", { name: "Replay speed" }).selectOption("2");
   await page.getByRole("button", { name: "Play" }).click();
   await sendFrames(page, 0, 5);
 }
@@ -38,7 +65,8 @@ test("the card's re-asks, walkthrough and rating reach the service", async ({
   account,
 }) => {
   test.setTimeout(90_000);
-  const sent = recordSocket(page);
+  const relay = await relaySocket(page);
+  const { sent } = relay;
   const ratings: unknown[] = [];
   page.on("request", (request) => {
     if (request.method() === "PUT" && request.url().endsWith("/feedback")) {
@@ -52,8 +80,9 @@ test("the card's re-asks, walkthrough and rating reach the service", async ({
 
   const card = page.getByRole("article", { name: "Answer" });
   const actions = card.getByRole("toolbar", { name: "Answer actions" });
-  // Keep the coding answer on screen while the replay carries on.
-  await expect(card.locator(".code-block")).toBeVisible({ timeout: 45_000 });
+  // The relay holds the replay once the first coding answer is complete; pinned, it stays on
+  // screen when the replay carries on.
+  await expect(card.locator(".code-block")).toBeVisible({ timeout: 60_000 });
   await actions.getByRole("button", { name: "Pin" }).click();
   await expect(actions.getByRole("button", { name: "Good answer", exact: true })).toBeVisible({
     timeout: 45_000,
@@ -79,6 +108,7 @@ test("the card's re-asks, walkthrough and rating reach the service", async ({
   await page.screenshot({ path: test.info().outputPath("live-card-walkthrough.png") });
   await card.getByRole("tab", { name: "Code" }).click();
 
+  relay.release();
   // The language selector asks again in the chosen language.
   const requests = () => sent.filter((m) => m.type === "answer.request").map((m) => m.data);
   await card.getByRole("combobox", { name: "Code language" }).selectOption("go");
@@ -91,7 +121,11 @@ test("the card's re-asks, walkthrough and rating reach the service", async ({
   await actions.getByRole("button", { name: "Simpler" }).click();
   await expect.poll(() => requests().at(-1)).toMatchObject({ simpler: true });
 
-  await expect(actions.getByRole("button", { name: "Longer" })).toBeEnabled({ timeout: 30_000 });
-  await actions.getByRole("button", { name: "Longer" }).click();
+  // Shorter or Longer, whichever the displayed answer's size still allows.
+  const resize = actions
+    .getByRole("button", { name: /^(Shorter|Longer)$/ })
+    .and(page.locator(":enabled"));
+  await expect(resize.first()).toBeVisible({ timeout: 30_000 });
+  await resize.first().click();
   await expect.poll(() => requests().at(-1)).toMatchObject({ size: expect.any(String) });
 });
