@@ -7,7 +7,8 @@ import assert from "node:assert/strict";
 import { statSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { WebDriver, addUser, freshProfile, sleep, startService, waitFor } from "./mirel-driver.mjs";
+import { playReplay, signIn, startInterview } from "./live-flow.mjs";
+import { WebDriver, freshProfile, sleep, startService, waitFor } from "./mirel-driver.mjs";
 
 const clickIn = `(scope, label) => {
   const root = scope ? document.querySelector(scope) : document;
@@ -15,12 +16,6 @@ const clickIn = `(scope, label) => {
   if (!button) return false;
   button.click();
   return true;
-}`;
-const chooseTile = `(title) => {
-  const label = [...document.querySelectorAll("label")].find((l) => l.querySelector(".choice-title")?.textContent.trim() === title);
-  if (!label) return false;
-  label.querySelector("input").click();
-  return label.querySelector("input").checked;
 }`;
 const ENGINE = `return window.speechSynthesis
   ? { speaking: speechSynthesis.speaking, pending: speechSynthesis.pending, paused: speechSynthesis.paused,
@@ -57,31 +52,14 @@ describe("reading aloud on WebKitGTK", () => {
       t.skip("start_capture is not registered in this build of mirel yet");
       return;
     }
-    const account = { email: "grace@example.com", password: "correct horse battery" };
-    await addUser(service.dataDir, account.email, account.password, { name: "Grace Hopper" });
-    const login = await fetch(`${service.url}/v1/auth/login`, {
-      method: "POST",
-      headers: { "content-type": "application/json" },
-      body: JSON.stringify(account),
-    }).then((r) => r.json());
-    assert.deepEqual(await page.invoke("save_token", { token: login.access_token }), { ok: null });
-    await page.execute("localStorage.setItem('mirel.apiUrl', arguments[0]); location.reload();", [service.url]);
-    await waitFor(() => page.execute("return document.body.innerText.includes('Recent sessions')"), { what: "home" });
+    await signIn(page, service);
     const engine = () => page.execute(ENGINE);
     // Voices may arrive a moment after the page loads.
     await waitFor(async () => (await engine())?.voices.length, { timeoutMs: 5000, what: "voices" }).catch(() => null);
     const found = await engine();
     t.diagnostic(`speech engine: ${found ? `${found.voices.length} voices: ${found.voices.join(", ")}` : "absent"}`);
 
-    await page.execute(`[...document.querySelectorAll("button")].find((b) => /^Interview/.test(b.textContent.trim()))?.click()`);
-    await waitFor(() => page.execute(`return (${chooseTile})(arguments[0])`, ["Virtual Microphone"]), {
-      what: "the virtual microphone",
-    });
-    await page.execute(`return (${clickIn})(null, "Start Session")`);
-    await waitFor(() => page.execute("return document.querySelector('.status-chip')?.textContent === 'Listening'"), {
-      what: "the live view listening",
-    });
-    const { sessionId } = await page.execute("return JSON.parse(localStorage.getItem('mirel.lastLaunch'))");
+    const { sessionId } = await startInterview(page);
     const micFile = join(service.dataDir, "audio", sessionId, "mic.wav");
     const size = () => {
       try {
@@ -100,10 +78,7 @@ describe("reading aloud on WebKitGTK", () => {
     await waitFor(() => size() > 44, { what: "microphone audio at the service" });
 
     // A complete answer to read: a replay at full speed, its first answer pinned on screen.
-    await page.execute(`const speed = document.querySelector('select[aria-label="Replay speed"]');
-      Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, "value").set.call(speed, "10");
-      speed.dispatchEvent(new Event("change", { bubbles: true }));`);
-    await page.execute(`return (${clickIn})(null, "Play")`);
+    await playReplay(page, 10);
     await waitFor(() => page.execute(`return (${clickIn})("article.answer-card", "Pin")`), {
       timeoutMs: 30000,
       what: "an answer to pin",
