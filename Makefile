@@ -41,6 +41,22 @@ run: build
 test: build
 	@scripts/test-all
 
+# Packaging. `make install PREFIX=/usr DESTDIR=/tmp/root`; the release targets take the minisign
+# secret key's path: `make publish MINISIGN_KEY=~/mirel.key`.
+PREFIX ?= /usr/local
+.PHONY: install package release publish
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)" --component app
+
+package: build
+	@scripts/package-deb --lintian
+
+release: build
+	@scripts/release-archive --key "$(MINISIGN_KEY)"
+
+publish: build
+	@scripts/release-archive --key "$(MINISIGN_KEY)" --publish
+
 bench: build
 	for b in build/bench/mirel-bench-*; do scripts/desktop-env "$$b" || exit 1; done
 	scripts/desktop-env node host/bench/live_session_cpu.mjs

@@ -2,6 +2,7 @@
 //   embed text OUT.cpp SYMBOL FILE      -> const char SYMBOL[] holding FILE's text
 //   embed bytes OUT.cpp SYMBOL FILE     -> const unsigned char SYMBOL[] and SYMBOLSize: FILE as it is
 //   embed assets OUT.cpp DIR            -> kEmbeddedAssets, every file under DIR, zlib-compressed
+//   embed icons OUT.cpp FILE...         -> kWindowIcons, the bytes of each file as they stand
 // The output is rewritten only when it changes, so an unchanged front end costs no rebuild.
 #include <zlib.h>
 
@@ -128,6 +129,27 @@ int embed_assets(const fs::path& out, const fs::path& dir) {
   return 0;
 }
 
+int embed_icons(const fs::path& out, const std::vector<std::string>& files) {
+  std::string source =
+      "// Generated at build time.\n#include \"app/window_icons.h\"\nnamespace mirel::app {\nnamespace {\n";
+  std::string table;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (!fs::exists(files[i])) {
+      std::fprintf(stderr, "embed: %s does not exist\n", files[i].c_str());
+      return 1;
+    }
+    const std::string bytes = read_file(files[i]);
+    source += "const unsigned char icon" + std::to_string(i) + "[] = {\n" + bytes_literal(bytes) + "0};\n";
+    table += "    {icon" + std::to_string(i) + ", " + std::to_string(bytes.size()) + "},\n";
+  }
+  source +=
+      "}  // namespace\nextern const WindowIcon kWindowIcons[];\nextern const std::size_t kWindowIconCount;\n"
+      "const WindowIcon kWindowIcons[] = {\n" +
+      table + "};\nconst std::size_t kWindowIconCount = " + std::to_string(files.size()) + ";\n}\n";
+  write_if_changed(out, source);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -135,6 +157,10 @@ int main(int argc, char** argv) {
   if (args.size() == 4 && args[0] == "text") return embed_text(args[1], args[2], args[3]);
   if (args.size() == 3 && args[0] == "assets") return embed_assets(args[1], args[2]);
   if (args.size() == 4 && args[0] == "bytes") return embed_bytes(args[1], args[2], args[3]);
-  std::fprintf(stderr, "usage: embed text OUT SYMBOL FILE | embed bytes OUT SYMBOL FILE | embed assets OUT DIR\n");
+  if (args.size() >= 3 && args[0] == "icons")
+    return embed_icons(args[1], std::vector<std::string>(args.begin() + 2, args.end()));
+  std::fprintf(stderr,
+               "usage: embed text OUT SYMBOL FILE | embed bytes OUT SYMBOL FILE | embed assets OUT DIR | "
+               "embed icons OUT FILE...\n");
   return 2;
 }

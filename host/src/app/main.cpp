@@ -21,7 +21,9 @@
 #include "app/shell_commands.h"
 #include "app/tray_menu.h"
 #include "app/window_events.h"
+#include "app/window_icons.h"
 #include "app/window_state.h"
+#include "platform/linux/app_identity.h"
 #include "platform/linux/getrandom_random.h"
 #include "platform/linux/gio_app_icons.h"
 #include "platform/linux/gobject_ptr.h"
@@ -125,6 +127,7 @@ struct Runner {
     options.data_dir = user_dir(g_get_user_data_dir(), id);
     options.cache_dir = user_dir(g_get_user_cache_dir(), id);
     options.automation = automation;
+    platform::linux_impl::set_window_identity(config.product_name, app::window_icon_pngs());
     shell = std::make_unique<platform::linux_impl::GtkShell>(application, std::move(pages), options);
     capture_protection = std::make_unique<platform::linux_impl::X11CaptureProtection>(*shell);
     app = std::make_unique<app::App>(config, *shell, *capture_protection,
@@ -194,8 +197,11 @@ struct Runner {
 
 int main(int argc, char** argv) {
   bool automation = false;
-  for (int i = 1; i < argc; ++i)
+  bool version = false;
+  for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--automation") == 0) automation = true;
+    if (std::strcmp(argv[i], "--version") == 0) version = true;
+  }
 
   auto context = build_context();
   if (!context) {
@@ -206,6 +212,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "mirel: %s\n", context->error().c_str());
     return 101;
   }
+
+  if (version) {
+    // Answers without a display, for packaging checks and bug reports.
+    std::printf("%s %s\n", context->value().product_name.c_str(), context->value().version.c_str());
+    return 0;
+  }
+  platform::linux_impl::set_program_name(context->value().identifier);
 
   Runner runner;
   runner.config = std::move(context->value());
