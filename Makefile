@@ -44,9 +44,13 @@ test: build
 # Packaging. `make install PREFIX=/usr DESTDIR=/tmp/root`; the release targets take the minisign
 # secret key's path: `make publish MINISIGN_KEY=~/mirel.key`.
 PREFIX ?= /usr/local
-.PHONY: install package release publish
+.PHONY: install install-service package release publish
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)" --component app
+
+# The local service, optional (Node.js 20 or newer at run time).
+install-service: build
+	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)" --component service
 
 package: build
 	@scripts/package-deb --lintian

@@ -35,3 +35,28 @@ endforeach()
 install(FILES "${mirel_icon_theme}/scalable/${MIREL_APP_ID}.svg"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps" COMPONENT app)
 install(FILES "${MIREL_PACKAGING}/mirel.1" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1" COMPONENT app)
+
+# The local service, an optional component: `make install-service PREFIX=…` (needs Node.js 20 or
+# newer at run time). Built sources and the runtime npm packages, in lib/mirel-service.
+set(mirel_service "${CMAKE_CURRENT_SOURCE_DIR}/../service")
+set(mirel_service_dir "${CMAKE_INSTALL_LIBDIR}/mirel-service")
+install(DIRECTORY "${mirel_service}/dist/" DESTINATION "${mirel_service_dir}/dist" COMPONENT service EXCLUDE_FROM_ALL
+        PATTERN ".built" EXCLUDE)
+install(FILES "${mirel_service}/package.json" "${mirel_service}/package-lock.json" DESTINATION "${mirel_service_dir}"
+        COMPONENT service EXCLUDE_FROM_ALL)
+install(PROGRAMS "${mirel_service}/bin/mirel-service" DESTINATION "${mirel_service_dir}/bin" COMPONENT service
+        EXCLUDE_FROM_ALL)
+install(DIRECTORY "${mirel_service}/node_modules/" DESTINATION "${mirel_service_dir}/node_modules" USE_SOURCE_PERMISSIONS
+        COMPONENT service EXCLUDE_FROM_ALL PATTERN ".bootstrap-stamp" EXCLUDE)
+install(CODE "
+  set(dir \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${mirel_service_dir}\")
+  # Development packages (compilers, linters, test runners) do not ship.
+  execute_process(COMMAND npm prune --omit=dev --no-audit --no-fund --loglevel=error WORKING_DIRECTORY \"\${dir}\"
+                  RESULT_VARIABLE pruned)
+  if(NOT pruned EQUAL 0)
+    message(FATAL_ERROR \"npm prune failed in \${dir}\")
+  endif()
+  file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+  file(CREATE_LINK \"../${mirel_service_dir}/bin/mirel-service\"
+       \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/mirel-service\" SYMBOLIC)
+" COMPONENT service EXCLUDE_FROM_ALL)

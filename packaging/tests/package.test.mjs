@@ -1,7 +1,8 @@
 // The packaging of the built tree: validators, `make install`, the .deb installed into a throwaway
 // root, and the signed release archive published into the local service.
 import assert from "node:assert/strict";
-import { execFile } from "node:child_process";
+import { execFile, spawn } from "node:child_process";
+import { once } from "node:events";
 import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -52,6 +53,31 @@ describe("packaging", () => {
     const destdir = join(scratch, "destdir");
     await run("make", ["--no-print-directory", "-s", "install", "PREFIX=/opt/mirel", `DESTDIR=${destdir}`]);
     checkInstalledTree(join(destdir, "opt/mirel"));
+  });
+
+  it("installs the local service as its own component, which starts from there", async () => {
+    const destdir = join(scratch, "service-destdir");
+    await run("make", ["--no-print-directory", "-s", "install-service", "PREFIX=/usr", `DESTDIR=${destdir}`]);
+    assert.ok(!existsSync(join(destdir, "usr/lib/mirel-service/node_modules/vitest")), "development packages are left out");
+    const service = spawn(join(destdir, "usr/bin/mirel-service"), ["--port", "0", "--data", join(scratch, "service-data")], {
+      stdio: ["ignore", "pipe", "pipe"],
+    });
+    try {
+      let output = "";
+      const url = await new Promise((resolve, reject) => {
+        service.stdout.on("data", (chunk) => {
+          output += chunk;
+          const match = /listening on (http:\/\/\S+)/.exec(output);
+          if (match) resolve(match[1]);
+        });
+        service.stderr.on("data", (chunk) => (output += chunk));
+        service.on("exit", (code) => reject(new Error(`the installed service exited (${code}): ${output}`)));
+      });
+      assert.equal((await fetch(`${url}/health`)).status, 200);
+    } finally {
+      service.kill("SIGTERM");
+      if (service.exitCode === null) await once(service, "exit");
+    }
   });
 
   describe("the .deb", () => {
