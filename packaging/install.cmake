@@ -22,6 +22,9 @@ configure_file("${MIREL_PACKAGING}/${MIREL_APP_ID}.metainfo.xml.in" "${CMAKE_BIN
                @ONLY)
 file(WRITE "${CMAKE_BINARY_DIR}/version.txt" "${MIREL_VERSION}\n")
 
+# Relocations resolved at start and then read-only, as Debian hardens its own programs.
+target_link_options(mirel PRIVATE "LINKER:-z,relro" "LINKER:-z,now")
+
 install(TARGETS mirel RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT app)
 install(FILES "${MIREL_PACKAGING}/${MIREL_APP_ID}.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications"
         COMPONENT app)
