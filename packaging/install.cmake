@@ -38,6 +38,20 @@ endforeach()
 install(FILES "${mirel_icon_theme}/scalable/${MIREL_APP_ID}.svg"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps" COMPONENT app)
 install(FILES "${MIREL_PACKAGING}/mirel.1" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1" COMPONENT app)
+# Installed straight onto this system (no DESTDIR, no package manager's triggers): refresh the
+# icon cache and the menu so that the entry and its icon show at once.
+install(CODE [[
+  if("$ENV{DESTDIR}" STREQUAL "")
+    find_program(icon_cache gtk-update-icon-cache)
+    find_program(desktop_database update-desktop-database)
+    if(icon_cache AND EXISTS "${CMAKE_INSTALL_PREFIX}/share/icons/hicolor/index.theme")
+      execute_process(COMMAND "${icon_cache}" -q -t -f "${CMAKE_INSTALL_PREFIX}/share/icons/hicolor")
+    endif()
+    if(desktop_database)
+      execute_process(COMMAND "${desktop_database}" -q "${CMAKE_INSTALL_PREFIX}/share/applications")
+    endif()
+  endif()
+]] COMPONENT app)
 
 # The local service, an optional component: `make install-service PREFIX=…` (needs Node.js 20 or
 # newer at run time). Built sources and the runtime npm packages, in lib/mirel-service.
