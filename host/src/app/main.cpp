@@ -34,7 +34,6 @@
 #include "platform/linux/pulse_sessions.h"
 #include "platform/linux/secret_credential_store.h"
 #include "platform/linux/sodium_sha256.h"
-#include "platform/linux/tray/icon_pixmap.h"
 #include "platform/linux/x11_capture_protection.h"
 
 namespace mirel::app {
@@ -142,7 +141,6 @@ struct Runner {
       app::handle_window_event(*app, label, event);
     });
 
-    if (auto icon = platform::linux_impl::decode_icon(app_icon())) gtk_window_set_default_icon(icon.get());
     if (auto created = shell->create_window(config.main_window); !created) {
       std::fprintf(stderr, "mirel: %s\n", created.error().c_str());
       failed = true;
