@@ -28,9 +28,9 @@ import { ChatPanel } from "./ChatPanel";
 import { MeterChips } from "./MeterChips";
 import { QuestionCard } from "./QuestionCard";
 import { SimulateRow } from "./SimulateRow";
-import { elapsedText, statusChip } from "./statusChip";
+import { SessionTimer } from "./SessionTimer";
+import { statusChip } from "./statusChip";
 import { TranscriptList } from "./TranscriptList";
-import { useElapsed } from "./useElapsed";
 import { useEndOtherSession } from "./useEndOtherSession";
 
 export interface LiveViewProps {
@@ -64,7 +64,6 @@ export function LiveView({
   const ended = state.state === "ended";
   const paused = state.state === "paused";
   const chips = useMeterChips(capture.controller, capture.snapshot, paused);
-  const elapsed = useElapsed(state.startedAt, !ended && !paused);
 
   const chip = statusChip(state);
   const health = overallHealth(state.connection, capture.snapshot.health);
@@ -154,9 +153,7 @@ export function LiveView({
             {PILL_TEXT[health]}
           </span>
         )}
-        <span className="session-timer" aria-label="Session time">
-          {elapsedText(elapsed)}
-        </span>
+        <SessionTimer startedAt={state.startedAt} running={!ended && !paused} />
         <MeterChips chips={chips} />
       </header>
 

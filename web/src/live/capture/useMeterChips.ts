@@ -1,7 +1,8 @@
-// The live view's meter chips, recomputed every 250 ms from the level trackers.
+// The live view's meter chips, recomputed every 250 ms from the level trackers. They change the
+// view only when what a chip shows changes, so a steady voice does not re-render the live view.
 import { useEffect, useState } from "react";
 import type { CaptureController, CaptureSnapshot } from "./CaptureController";
-import { CHIP_REFRESH_MS, chipAdvice, chipState, type ChipState } from "./levels";
+import { CHIP_REFRESH_MS, chipAdvice, chipBars, chipState, type ChipState } from "./levels";
 import type { ChannelName } from "./types";
 
 export interface MeterChip {
@@ -26,6 +27,14 @@ function chipsNow(
   return { mic: one("mic"), system: one("system") };
 }
 
+function looksSame(a: MeterChip, b: MeterChip): boolean {
+  return (
+    a.state === b.state &&
+    a.advice === b.advice &&
+    chipBars(a.level).join() === chipBars(b.level).join()
+  );
+}
+
 export function useMeterChips(
   controller: CaptureController | null,
   snapshot: CaptureSnapshot,
@@ -33,7 +42,13 @@ export function useMeterChips(
 ): Record<ChannelName, MeterChip> {
   const [chips, setChips] = useState(() => chipsNow(controller, snapshot, paused));
   useEffect(() => {
-    const refresh = () => setChips(chipsNow(controller, snapshot, paused));
+    const refresh = () =>
+      setChips((shown) => {
+        const next = chipsNow(controller, snapshot, paused);
+        return looksSame(shown.mic, next.mic) && looksSame(shown.system, next.system)
+          ? shown
+          : next;
+      });
     refresh();
     const timer = setInterval(refresh, CHIP_REFRESH_MS);
     return () => clearInterval(timer);
