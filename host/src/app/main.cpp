@@ -6,10 +6,12 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/account_commands.h"
 #include "app/app.h"
@@ -20,10 +22,12 @@
 #include "app/quit_flow.h"
 #include "app/shell_commands.h"
 #include "app/tray_menu.h"
+#include "app/update_commands.h"
 #include "app/window_events.h"
 #include "app/window_icons.h"
 #include "app/window_state.h"
 #include "platform/linux/app_identity.h"
+#include "platform/linux/curl_http.h"
 #include "platform/linux/getrandom_random.h"
 #include "platform/linux/gio_app_icons.h"
 #include "platform/linux/gobject_ptr.h"
@@ -34,6 +38,8 @@
 #include "platform/linux/pulse_sessions.h"
 #include "platform/linux/secret_credential_store.h"
 #include "platform/linux/sodium_sha256.h"
+#include "platform/linux/sodium_signature.h"
+#include "platform/linux/tar_installer.h"
 #include "platform/linux/x11_capture_protection.h"
 
 namespace mirel::app {
@@ -93,14 +99,43 @@ std::shared_ptr<const audio::CaptureBackend> linux_capture_backend() {
   return backend;
 }
 
+// The running program's path, and the arguments a restarted one gets.
+struct Launch {
+  fs::path executable;
+  std::vector<std::string> arguments;
+};
+
+#ifdef MIREL_TEST_SETTINGS
+// A test build only: the tests' throwaway update key and CA come from the environment, and a
+// `test-version` file beside the program stands in for another compiled-in version. A release
+// build has none of this.
+void apply_test_settings(app::AppConfig& config, const fs::path& executable) {
+  if (const char* key = std::getenv("MIREL_TEST_UPDATE_PUBKEY")) config.updater_pubkey = key;
+  std::ifstream version_file(executable.parent_path() / "test-version");
+  std::string version;
+  if (version_file && std::getline(version_file, version) && !version.empty()) config.version = version;
+}
+std::optional<std::string> test_ca_file() {
+  const char* file = std::getenv("MIREL_TEST_CA_FILE");
+  return file ? std::optional<std::string>(file) : std::nullopt;
+}
+#else
+void apply_test_settings(app::AppConfig&, const fs::path&) {}
+std::optional<std::string> test_ca_file() { return std::nullopt; }
+#endif
+
 struct Runner {
   app::AppConfig config;
+  Launch launch;
   bool automation = false;
   bool started = false;
   bool failed = false;
   platform::linux_impl::SecretCredentialStore credentials;
   platform::linux_impl::GetrandomRandom random;
   platform::linux_impl::SodiumSha256 sha256;
+  platform::linux_impl::SodiumSignature signature;
+  std::unique_ptr<platform::linux_impl::CurlHttp> http;
+  std::unique_ptr<platform::linux_impl::TarInstaller> installer;
   std::unique_ptr<platform::linux_impl::GtkShell> shell;
   std::unique_ptr<platform::linux_impl::X11CaptureProtection> capture_protection;
   std::unique_ptr<app::App> app;
@@ -137,6 +172,15 @@ struct Runner {
     app::register_account_commands(*app, {credentials, random, sha256});
     app::register_audio_catalog_commands(*app, linux_audio_catalog());
     app::register_capture_commands(*app, linux_capture_backend());
+    http = std::make_unique<platform::linux_impl::CurlHttp>(test_ca_file());
+    installer = std::make_unique<platform::linux_impl::TarInstaller>(launch.executable, launch.arguments);
+    app::register_update_commands(*app, {*http, signature, *installer, [this] {
+                                           // The new version runs: end the orderly way, with status 0.
+                                           platform::run_on_main(*shell, [this] {
+                                             (void)app::record_windows(*shell, app->window_state);
+                                             shell->quit(0);
+                                           });
+                                         }});
     shell->set_window_event_handler([this](const std::string& label, platform::WindowEvent event) {
       app::handle_window_event(*app, label, event);
     });
@@ -194,6 +238,11 @@ struct Runner {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::linux_impl::wait_for_replaced_process(argc, argv);
+  Launch launch;
+  std::error_code no_path;
+  launch.executable = fs::read_symlink("/proc/self/exe", no_path);
+  for (int i = 1; i < argc; ++i) launch.arguments.emplace_back(argv[i]);
   bool automation = false;
   bool version = false;
   for (int i = 1; i < argc; ++i) {
@@ -220,6 +269,8 @@ int main(int argc, char** argv) {
 
   Runner runner;
   runner.config = std::move(context->value());
+  apply_test_settings(runner.config, launch.executable);
+  runner.launch = std::move(launch);
   runner.automation = automation;
   // A WebDriver session drives its own instance; a normal launch is single-instance.
   const auto flags = automation ? G_APPLICATION_NON_UNIQUE : G_APPLICATION_DEFAULT_FLAGS;

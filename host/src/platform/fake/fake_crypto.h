@@ -29,4 +29,14 @@ class FakeSha256 final : public Sha256 {
   Sha256Digest digest(std::string_view data) override;
 };
 
+// Not cryptography: a signature is valid when its first 32 bytes equal the key and its last 32
+// bytes equal the first 32 of the message; the "hash" is the first 64 bytes, zero-padded.
+// Lets unit tests make accepted and refused signatures by hand.
+class FakeSignature final : public Signature {
+ public:
+  bool verify_ed25519(std::string_view message, const Ed25519Signature& signature,
+                      const Ed25519PublicKey& key) override;
+  Blake2b512Digest blake2b_512(std::string_view data) override;
+};
+
 }  // namespace mirel::platform::fake

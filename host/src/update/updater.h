@@ -1,0 +1,64 @@
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "account/pending_update.h"
+#include "audio/capture_state.h"
+#include "common/json.h"
+#include "common/result.h"
+#include "platform/crypto.h"
+#include "platform/http.h"
+#include "platform/installer.h"
+#include "update/engine.h"
+
+namespace mirel::update {
+
+#ifdef _WIN32
+inline constexpr const char* kManagedCopyText = "This copy of Mirel is updated by the Microsoft Store.";
+#else
+inline constexpr const char* kManagedCopyText = "This copy of Mirel is updated by your system's package manager.";
+#endif
+inline constexpr const char* kAlreadyDownloadingText = "The update is already downloading.";
+inline constexpr const char* kNothingOfferedText = "No update is ready — check for updates first.";
+inline constexpr const char* kNotDownloadedText = "The update hasn't been downloaded yet.";
+inline constexpr const char* kStillListeningText =
+    "Mirel is still listening. End the session (or stop the audio test), then restart to update.";
+
+struct UpdaterServices {
+  platform::Http& http;
+  platform::Signature& crypto;
+  platform::Installer& installer;
+  // Ends this process with status 0 once the new version runs.
+  std::function<void()> end_process;
+};
+
+// The three update commands over PendingUpdate and CaptureState.
+class Updater {
+ public:
+  Updater(account::PendingUpdate& pending, audio::CaptureState& capture, UpdaterServices services,
+          EngineSettings settings);
+
+  // The update description, or null.
+  Result<Json> check(const std::string& api_url);
+  Result<void> download(const std::function<void(const Json&)>& progress);
+  // Returns only on failure (after success the process ends).
+  Result<void> install();
+
+ private:
+  bool managed_elsewhere();
+
+  account::PendingUpdate& pending_;
+  audio::CaptureState& capture_;
+  UpdaterServices services_;
+  EngineSettings settings_;
+  std::once_flag managed_once_;
+  bool managed_ = false;
+};
+
+// {version, currentVersion, notes, date}, or null.
+Json update_description(const std::optional<Release>& release);
+
+}  // namespace mirel::update
