@@ -55,10 +55,9 @@ Result<void> unpack(std::string_view package, const fs::path& into) {
   archive_read_support_format_tar(reader.get());
   archive_read_support_filter_gzip(reader.get());
   archive_read_support_filter_zstd(reader.get());
+  // Entry names are checked below and then placed under `into` (an absolute path).
   archive_write_disk_set_options(writer.get(), ARCHIVE_EXTRACT_PERM | ARCHIVE_EXTRACT_TIME |
-                                                   ARCHIVE_EXTRACT_SECURE_SYMLINKS |
-                                                   ARCHIVE_EXTRACT_SECURE_NODOTDOT |
-                                                   ARCHIVE_EXTRACT_SECURE_NOABSOLUTEPATHS);
+                                                   ARCHIVE_EXTRACT_SECURE_SYMLINKS | ARCHIVE_EXTRACT_SECURE_NODOTDOT);
   if (archive_read_open_memory(reader.get(), package.data(), package.size()) != ARCHIVE_OK)
     return fail(std::string("the package isn't a .tar.zst or .tar.gz archive: ") + archive_error_string(reader.get()));
   archive_entry* entry = nullptr;
@@ -114,14 +113,16 @@ Result<fs::path> program_folder(const fs::path& unpacked) {
 // Swaps two folders in one step; where the file system cannot, two renames.
 Result<void> exchange(const fs::path& a, const fs::path& b) {
   if (renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0) return {};
-  if (errno != EINVAL && errno != ENOSYS) return fail(std::string("the new version could not be put in place: ") + std::strerror(errno));
+  if (errno != EINVAL && errno != ENOSYS)
+    return fail(std::string("the new version could not be put in place: ") + std::strerror(errno));
   const fs::path aside = b.string() + ".swap";
   if (rename(b.c_str(), aside.c_str()) != 0 || rename(a.c_str(), b.c_str()) != 0) {
     const std::string why = std::strerror(errno);
     (void)rename(aside.c_str(), b.c_str());
     return fail("the new version could not be put in place: " + why);
   }
-  if (rename(aside.c_str(), a.c_str()) != 0) return fail(std::string("the old version could not be kept: ") + std::strerror(errno));
+  if (rename(aside.c_str(), a.c_str()) != 0)
+    return fail(std::string("the old version could not be kept: ") + std::strerror(errno));
   return {};
 }
 

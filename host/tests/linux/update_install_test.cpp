@@ -1,0 +1,163 @@
+// The Linux install on real folders: packages made with tar, a stand-in `mirel` that records
+// how it was started.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <thread>
+
+#include "platform/linux/tar_installer.h"
+
+namespace mirel::platform::linux_impl {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void write_file(const fs::path& path, const std::string& text,
+                fs::perms perms = fs::perms::owner_read | fs::perms::owner_write) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+  fs::permissions(path, perms);
+}
+
+class InstallTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "mirel-install-XXXXXX").string();
+    ASSERT_TRUE(mkdtemp(pattern.data()));
+    root_ = pattern;
+    app_ = root_ / "app";
+    write_file(app_ / "mirel", "#!/bin/sh\necho old\n", fs::perms::owner_all);
+    write_file(app_ / "old-only.txt", "old");
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+
+  // The stand-in new `mirel` has written how it was started.
+  std::string started() {
+    for (int i = 0; i < 200 && !fs::exists(root_ / "started"); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return read_file(root_ / "started");
+  }
+
+  // Text that does not compress, so a cut package really lacks most of its file.
+  static std::string noise(std::size_t size) {
+    std::string text;
+    std::uint32_t x = 12345;
+    for (std::size_t i = 0; i < size; ++i) text += static_cast<char>('!' + ((x = x * 1103515245 + 12345) >> 16) % 90);
+    return text;
+  }
+
+  // A package from the files of `tree` (relative name → content), packed by tar with `flags`.
+  std::string pack(const std::map<std::string, std::string>& tree, const std::string& flags) {
+    const fs::path source = root_ / "source";
+    fs::remove_all(source);
+    for (const auto& [name, content] : tree)
+      write_file(source / name, content, name.ends_with("mirel") ? fs::perms::owner_all : fs::perms::owner_read);
+    const fs::path package = root_ / "package";
+    const std::string command = "tar -C " + source.string() + " " + flags + " -cf " + package.string() + " .";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    return read_file(package);
+  }
+
+  // Anything other than the two Mirel folders left beside them.
+  std::vector<std::string> strays() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(root_)) {
+      const auto name = entry.path().filename().string();
+      if (name != "app" && name != "app.previous" && name != "source" && name != "package" && name != "started")
+        names.push_back(name);
+    }
+    return names;
+  }
+
+  fs::path root_;
+  fs::path app_;
+  const std::string new_program_ = "#!/bin/sh\necho \"$@\" > \"$(dirname \"$0\")/../started\"\n";
+};
+
+TEST_F(InstallTest, SwapsInTheNewFolderKeepsTheOldAndStartsTheNewMirel) {
+  for (const std::string flags : {"--zstd", "-z"}) {
+    fs::remove(root_ / "started");
+    const std::string package = pack({{"mirel", new_program_}, {"lib/data.txt", "new data " + flags}}, flags);
+    TarInstaller installer(app_ / "mirel", {"--automation", "--after-update-fd=9"});
+    auto installed = installer.install(package);
+    ASSERT_TRUE(installed) << installed.error();
+    EXPECT_EQ(read_file(app_ / "mirel"), new_program_);
+    EXPECT_EQ(read_file(app_ / "lib/data.txt"), "new data " + flags);
+    EXPECT_FALSE(fs::exists(app_ / "old-only.txt"));
+    EXPECT_TRUE(fs::exists(root_ / "app.previous" / "mirel"));
+    EXPECT_EQ(started(), "--automation --after-update-fd=3\n");
+    EXPECT_TRUE(strays().empty());
+  }
+}
+
+TEST_F(InstallTest, APackageInOneFolderIsInstalledFromThatFolder) {
+  const std::string package = pack({{"mirel-0.2.0/mirel", new_program_}, {"mirel-0.2.0/README", "r"}}, "-z");
+  TarInstaller installer(app_ / "mirel", {});
+  ASSERT_TRUE(installer.install(package));
+  EXPECT_EQ(read_file(app_ / "README"), "r");
+  EXPECT_EQ(started(), "--after-update-fd=3\n");
+  EXPECT_TRUE(strays().empty());
+}
+
+TEST_F(InstallTest, RefusesBadPackagesAndReplacesNothing) {
+  const std::string escaping = [this] {
+    // tar keeps a "../" name only when told to.
+    write_file(root_ / "source" / "mirel", new_program_, fs::perms::owner_all);
+    const std::string command = "tar -C " + (root_ / "source").string() + " -czf " + (root_ / "package").string() +
+                                " --transform 's,^,../,' mirel";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    return read_file(root_ / "package");
+  }();
+  const struct {
+    const char* name;
+    std::string package;
+    const char* expected;
+  } cases[] = {
+      {"garbage", "definitely not an archive", "the package isn't a .tar.zst or .tar.gz archive"},
+      {"truncated", pack({{"mirel", new_program_ + noise(20000)}}, "-z").substr(0, 3000),
+       "the package isn't a .tar.zst or .tar.gz archive: truncated gzip input"},
+      {"no mirel", pack({{"other", "x"}}, "-z"), "the package doesn't hold an executable mirel"},
+      {"not executable", pack({{"lib/mirel.txt", "x"}, {"mirel-data", "x"}}, "-z"),
+       "the package doesn't hold an executable mirel"},
+      {"escaping path", escaping, "the package holds a path outside its folder"},
+  };
+  for (const auto& c : cases) {
+    TarInstaller installer(app_ / "mirel", {});
+    auto installed = installer.install(c.package);
+    ASSERT_FALSE(installed) << c.name;
+    EXPECT_TRUE(installed.error().starts_with(c.expected)) << c.name << ": " << installed.error();
+    EXPECT_EQ(read_file(app_ / "mirel"), "#!/bin/sh\necho old\n") << c.name;
+    EXPECT_FALSE(fs::exists(root_ / "app.previous")) << c.name;
+    EXPECT_FALSE(fs::exists(root_ / "mirel")) << c.name;
+    EXPECT_TRUE(strays().empty()) << c.name;
+  }
+}
+
+TEST(InstallManaged, AProgramOfTheSystemsPackageManagerIsManagedElsewhere) {
+  EXPECT_TRUE(TarInstaller("/usr/bin/dpkg", {}).managed_elsewhere());
+  std::string pattern = (fs::temp_directory_path() / "mirel-managed-XXXXXX").string();
+  ASSERT_TRUE(mkdtemp(pattern.data()));
+  const fs::path own = fs::path(pattern) / "app" / "mirel";
+  write_file(own, "#!/bin/sh\n", fs::perms::owner_all);
+  EXPECT_FALSE(TarInstaller(own, {}).managed_elsewhere());
+  fs::remove_all(pattern);
+}
+
+}  // namespace
+}  // namespace mirel::platform::linux_impl
