@@ -28,14 +28,13 @@ void register_update_commands(App& app, UpdatePlatform platform) {
     if (!args) return args.error();
     return updater->check(api_url);
   });
-  app.dispatcher.add("download_update", RunOn::Blocking,
-                     [updater](ArgReader& args, const Invocation&) -> Result<Json> {
-                       const auto channel = args.required<bridge::Channel>("onEvent");
-                       if (!args) return args.error();
-                       auto done = updater->download([&channel](const Json& message) { channel.send(message); });
-                       if (!done) return fail(done.error());
-                       return Json(nullptr);
-                     });
+  app.dispatcher.add("download_update", RunOn::Blocking, [updater](ArgReader& args, const Invocation&) -> Result<Json> {
+    const auto channel = args.required<bridge::Channel>("onEvent");
+    if (!args) return args.error();
+    auto done = updater->download([&channel](const Json& message) { channel.send(message); });
+    if (!done) return fail(done.error());
+    return Json(nullptr);
+  });
   app.dispatcher.add("install_update", RunOn::Async, [updater](ArgReader&, const Invocation&) -> Result<Json> {
     auto installed = updater->install();
     if (!installed) return fail(installed.error());

@@ -52,7 +52,8 @@ Result<std::string> parse_host(std::string_view host) {
     return lower(host);
   }
   for (unsigned char c : host)
-    if (c <= 0x20 || c == 0x7F || std::string_view("#%/:<>?@[\\]^|").find(static_cast<char>(c)) != std::string_view::npos)
+    if (c <= 0x20 || c == 0x7F ||
+        std::string_view("#%/:<>?@[\\]^|").find(static_cast<char>(c)) != std::string_view::npos)
       return fail("invalid domain character");
   return lower(host);
 }
@@ -109,8 +110,7 @@ Result<Url> parse_url(std::string_view input) {
     if (!port.empty()) {
       unsigned value = 0;
       auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), value);
-      if (error != std::errc() || end != port.data() + port.size() || value > 65535)
-        return fail("invalid port number");
+      if (error != std::errc() || end != port.data() + port.size() || value > 65535) return fail("invalid port number");
       if (value != default_port(url.scheme)) url.port = static_cast<std::uint16_t>(value);
     }
   }

@@ -51,7 +51,8 @@ int compare_identifiers(const std::string& a, const std::string& b) {
 std::optional<Version> parse_version(std::string_view text) {
   if (const auto plus = text.find('+'); plus != std::string_view::npos) {
     for (auto part : split(text.substr(plus + 1), '.'))
-      if (part.empty() || !std::all_of(part.begin(), part.end(), [](unsigned char c) { return std::isalnum(c) || c == '-'; }))
+      if (part.empty() ||
+          !std::all_of(part.begin(), part.end(), [](unsigned char c) { return std::isalnum(c) || c == '-'; }))
         return std::nullopt;
     text = text.substr(0, plus);
   }

@@ -48,9 +48,9 @@ class MinisignTest : public ::testing::Test {
   static std::string sign(const char* key, const std::string& comment, bool legacy = false) {
     const fs::path signature = dir_ / "package.minisig";
     fs::remove(signature);
-    const int status = run("minisign -S " + std::string(legacy ? "-l " : "") + "-s " + (dir_ / key).string() +
-                           ".key -m " + (dir_ / "package").string() + " -x " + signature.string() + " -t '" + comment +
-                           "'");
+    const int status =
+        run("minisign -S " + std::string(legacy ? "-l " : "") + "-s " + (dir_ / key).string() + ".key -m " +
+            (dir_ / "package").string() + " -x " + signature.string() + " -t '" + comment + "'");
     EXPECT_EQ(status, 0);
     return read_file(signature);
   }
@@ -97,7 +97,8 @@ TEST_F(MinisignTest, AcceptsOnlyTheGoodKeysSignatureOfThisPackageAndVersion) {
       {"garbage", "\x01\xff not a signature\n\n\n", std::nullopt, "the signature isn't a minisign signature"},
       {"empty", "", std::nullopt, "the signature isn't a minisign signature"},
   };
-  for (const auto& c : cases) EXPECT_TRUE(verdict(c.signature, c.data).starts_with(c.expected)) << c.name << ": " << verdict(c.signature, c.data);
+  for (const auto& c : cases)
+    EXPECT_TRUE(verdict(c.signature, c.data).starts_with(c.expected)) << c.name << ": " << verdict(c.signature, c.data);
 }
 
 TEST_F(MinisignTest, ReadsTheConfiguredKeyAndPrintsItsId) {
@@ -105,7 +106,8 @@ TEST_F(MinisignTest, ReadsTheConfiguredKeyAndPrintsItsId) {
   ASSERT_TRUE(key);
   const std::string file = read_file(dir_ / "good.pub");
   EXPECT_NE(file.find(key_id_text(key->key_id)), std::string::npos) << file;
-  for (const std::string& bad : {std::string(), std::string("bm90IGEga2V5"), configured("good").substr(4), std::string("####")})
+  for (const std::string& bad :
+       {std::string(), std::string("bm90IGEga2V5"), configured("good").substr(4), std::string("####")})
     EXPECT_EQ(parse_public_key(bad).error(), "the configured public key isn't a minisign public key") << bad;
 }
 

@@ -32,7 +32,8 @@ TEST(UpdateAddress, IsBuiltFromTheServerAddress) {
       {"https://h.example/?a=b", "https://h.example/?a=b/v1/desktop/update/linux/x86_64/0.1.59"},
   };
   for (const auto& c : cases) EXPECT_EQ(address_for(c.api_url), c.expected) << c.api_url;
-  EXPECT_EQ(address_for("https://h.example/x/", "windows"), "https://h.example/x/v1/desktop/update/windows/x86_64/0.1.59");
+  EXPECT_EQ(address_for("https://h.example/x/", "windows"),
+            "https://h.example/x/v1/desktop/update/windows/x86_64/0.1.59");
 }
 
 TEST(UpdateAddress, HttpsRulesHaveTwoDistinctMessages) {

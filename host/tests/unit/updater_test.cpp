@@ -126,7 +126,8 @@ TEST_F(UpdaterTest, CheckFailuresCarryTheirPrefix) {
 }
 
 TEST_F(UpdaterTest, DownloadReportsEveryChunkThenVerifying) {
-  for (std::optional<std::uint64_t> length : {std::optional<std::uint64_t>(kPackage.size()), std::optional<std::uint64_t>()}) {
+  for (std::optional<std::uint64_t> length :
+       {std::optional<std::uint64_t>(kPackage.size()), std::optional<std::uint64_t>()}) {
     pending.bytes.reset();
     serve_package(kPackage, length);
     ASSERT_TRUE(updater->check("https://updates.example"));
@@ -144,7 +145,8 @@ TEST_F(UpdaterTest, DownloadReportsEveryChunkThenVerifying) {
   }
   const auto request = http.requests().back();
   EXPECT_EQ(request.url, kPackageUrl);
-  EXPECT_EQ(request.headers, (std::vector<std::pair<std::string, std::string>>{{"Accept", "application/octet-stream"}}));
+  EXPECT_EQ(request.headers,
+            (std::vector<std::pair<std::string, std::string>>{{"Accept", "application/octet-stream"}}));
   EXPECT_EQ(request.timeout, std::chrono::seconds(15));
 
   // Downloaded: a further download succeeds at once, without a request or a message.
@@ -164,7 +166,8 @@ TEST_F(UpdaterTest, FailedDownloadsKeepTheOfferForARetry) {
   } cases[] = {
       {{404, std::nullopt, {"missing"}}, "Update download failed: Download request failed with status: 404", false},
       {FakeHttp::Answer::failing("Connection refused"), "Update download failed: Connection refused", false},
-      {{200, std::nullopt, {"X" + kPackage.substr(1)}}, "Update download failed: the package doesn't match its signature",
+      {{200, std::nullopt, {"X" + kPackage.substr(1)}},
+       "Update download failed: the package doesn't match its signature",
        true},
   };
   for (const auto& c : cases) {
