@@ -28,6 +28,8 @@ export interface ServiceOptions {
   liveGraceMs?: number;
   /** Live socket ping interval; 30 s unless given. */
   liveHeartbeatMs?: number;
+  /** Serve HTTPS with this certificate chain and key (PEM) instead of plain HTTP. */
+  tls?: { cert: Buffer; key: Buffer };
 }
 
 export const maxUploadBytes = 10 * 1024 * 1024;
@@ -35,7 +37,7 @@ export const maxUploadBytes = 10 * 1024 * 1024;
 export interface Service {
   app: FastifyInstance;
   ctx: Ctx;
-  /** Listens and returns the base address (`http://host:port`). */
+  /** Listens and returns the base address (`http://host:port`, or `https://` with TLS). */
   listen(host: string, port: number): Promise<string>;
   close(): Promise<void>;
 }
@@ -63,7 +65,11 @@ export async function buildService(opts: ServiceOptions): Promise<Service> {
     liveHeartbeatMs: opts.liveHeartbeatMs ?? 30_000,
   };
 
-  const app = Fastify({ genReqId: requestId, bodyLimit: 1024 * 1024 });
+  const app = Fastify({
+    genReqId: requestId,
+    bodyLimit: 1024 * 1024,
+    ...(opts.tls ? { https: { cert: opts.tls.cert, key: opts.tls.key } } : {}),
+  });
   await app.register(cors, {
     origin: (origin, cb) => cb(null, allowedOrigin(origin)),
     methods: ["GET", "HEAD", "POST", "PUT", "PATCH", "DELETE"],
@@ -102,7 +108,7 @@ export async function buildService(opts: ServiceOptions): Promise<Service> {
       const addr = app.server.address();
       const real = typeof addr === "object" && addr ? addr.port : port;
       const shownHost = host.includes(":") ? `[${host}]` : host;
-      ctx.baseUrl = `http://${shownHost}:${real}`;
+      ctx.baseUrl = `${opts.tls ? "https" : "http"}://${shownHost}:${real}`;
       return ctx.baseUrl;
     },
     async close() {

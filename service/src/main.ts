@@ -7,6 +7,7 @@ import { defaultDataDir } from "./data-dir.js";
 
 const usage = `usage:
   mirel-service [--host 127.0.0.1] [--port 8787] [--data DIR] [--email-verification required|optional] [--google on|off] [--reconnect-grace SECONDS]
+                [--tls-cert CERTFILE --tls-key KEYFILE]
   mirel-service add-user EMAIL [--name NAME] --password-stdin [--unverified] [--data DIR]
   mirel-service outbox [--data DIR]
   mirel-service publish FILE --version V --key SECRETKEYFILE [--platform windows|linux] [--notes TEXT] [--data DIR]
@@ -29,6 +30,8 @@ async function main(): Promise<number> {
       key: { type: "string" },
       platform: { type: "string", default: "windows" },
       notes: { type: "string" },
+      "tls-cert": { type: "string" },
+      "tls-key": { type: "string" },
       help: { type: "boolean", default: false },
     },
   });
@@ -43,10 +46,13 @@ async function main(): Promise<number> {
       const port = Number(values.port);
       const ev = values["email-verification"];
       const grace = Number(values["reconnect-grace"]);
+      const certFile = values["tls-cert"];
+      const keyFile = values["tls-key"];
       if (
         !Number.isFinite(grace) ||
         grace < 0 ||
         !Number.isInteger(port) ||
+        !certFile !== !keyFile ||
         port < 0 ||
         port > 65535 ||
         (ev !== "required" && ev !== "optional")
@@ -61,6 +67,7 @@ async function main(): Promise<number> {
         emailVerification: ev,
         google: values.google !== "off",
         liveGraceMs: grace * 1000,
+        tls: certFile && keyFile ? { certFile, keyFile } : undefined,
       });
       return -1; // keeps running
     }

@@ -1,9 +1,12 @@
-import { spawnSync } from "node:child_process";
+import { spawn, spawnSync } from "node:child_process";
 import fs from "node:fs";
+import type http from "node:http";
+import https from "node:https";
 import os from "node:os";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { buildService, type Service } from "../src/app.js";
+import { testCertificates } from "./helpers/tls.js";
 
 // Publishing goes through the built program (npm test builds first) and the real minisign.
 const bin = path.resolve(import.meta.dirname, "../bin/mirel-service");
@@ -90,3 +93,76 @@ describe("release manifests", () => {
     expect(res.status).toBe(1);
   });
 });
+
+describe("release downloads over HTTPS", () => {
+  it("serve a signed linux release when started with --tls-cert and --tls-key", async () => {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), "mirel-release-tls-"));
+    const tls = testCertificates(dir);
+    const tlsData = path.join(dir, "data");
+    const linuxPkg = path.join(dir, "mirel-0.3.0-linux-x86_64.tar.gz");
+    fs.writeFileSync(linuxPkg, pkgBytes);
+    const published = spawnSync(bin, [
+      ...["publish", linuxPkg, "--version", "0.3.0", "--key", sec, "--platform", "linux"],
+      ...["--data", tlsData],
+    ]);
+    expect(published.status).toBe(0);
+    const child = spawn(bin, [
+      ...["--port", "0", "--data", tlsData, "--tls-cert", tls.cert, "--tls-key", tls.key],
+    ]);
+    try {
+      const base = await new Promise<string>((resolve, reject) => {
+        let out = "";
+        child.stdout.on("data", (b: Buffer) => {
+          out += b.toString();
+          const m = /listening on (https:\/\/127\.0\.0\.1:\d+)/.exec(out);
+          if (m) resolve(m[1]!);
+        });
+        child.on("exit", (code) => reject(new Error(`exited with ${code}`)));
+      });
+      const ca = fs.readFileSync(tls.ca);
+      const manifestRes = await httpsGet(`${base}/v1/desktop/update/linux/x86_64/0.1.59`, ca);
+      expect(manifestRes.status).toBe(200);
+      const m = JSON.parse(manifestRes.body.toString()) as {
+        version: string;
+        platforms: Record<string, { url: string; signature: string }>;
+      };
+      expect(m.version).toBe("0.3.0");
+      const entry = m.platforms["linux-x86_64"]!;
+      expect(entry.url.startsWith(`${base}/v1/desktop/download/linux/0.3.0/`)).toBe(true);
+      const download = await httpsGet(entry.url, ca);
+      expect(download.headers["content-length"]).toBe(String(pkgBytes.length));
+      expect(download.body.equals(pkgBytes)).toBe(true);
+      // Without the test CA the certificate is not trusted.
+      await expect(httpsGet(`${base}/health`)).rejects.toThrow();
+    } finally {
+      child.kill("SIGTERM");
+      fs.rmSync(dir, { recursive: true, force: true });
+    }
+  });
+
+  it("refuse a certificate without its key", () => {
+    const res = spawnSync(bin, ["--port", "0", "--tls-cert", "cert.pem", "--data", work]);
+    expect(res.status).toBe(2);
+  });
+});
+
+function httpsGet(
+  url: string,
+  ca?: Buffer,
+): Promise<{ status: number; headers: http.IncomingHttpHeaders; body: Buffer }> {
+  return new Promise((resolve, reject) => {
+    https
+      .get(url, { ca }, (res) => {
+        const chunks: Buffer[] = [];
+        res.on("data", (c: Buffer) => chunks.push(c));
+        res.on("end", () =>
+          resolve({
+            status: res.statusCode ?? 0,
+            headers: res.headers,
+            body: Buffer.concat(chunks),
+          }),
+        );
+      })
+      .on("error", reject);
+  });
+}

@@ -1,3 +1,4 @@
+import fs from "node:fs";
 import { buildService } from "../app.js";
 import type { EmailVerification } from "../context.js";
 
@@ -8,8 +9,14 @@ export async function serve(opts: {
   emailVerification: EmailVerification;
   google: boolean;
   liveGraceMs: number;
+  tls?: { certFile: string; keyFile: string };
 }): Promise<void> {
+  const tls = opts.tls && {
+    cert: fs.readFileSync(opts.tls.certFile),
+    key: fs.readFileSync(opts.tls.keyFile),
+  };
   const service = await buildService({
+    tls,
     dataDir: opts.dataDir,
     config: { emailVerification: opts.emailVerification, google: opts.google },
     liveGraceMs: opts.liveGraceMs,
