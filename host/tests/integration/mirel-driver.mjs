@@ -3,7 +3,7 @@
 // real bridge. Runs inside scripts/desktop-env (a private X display, D-Bus, keyring and audio).
 import { execFile, spawn } from "node:child_process";
 import { once } from "node:events";
-import { mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
+import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
@@ -111,15 +111,16 @@ export async function freePort() {
  * The local service on a free port with its own data folder (`dataDir`, made unless given);
  * `stop()` ends it and removes a folder it made.
  */
-export async function startService({ dataDir } = {}) {
+export async function startService({ dataDir, tls } = {}) {
   const ownDir = !dataDir;
   const dir = dataDir ?? mkdtempSync(join(tmpdir(), "mirel-service-"));
-  const child = spawn(serviceBinary, ["--port", "0", "--data", dir], { stdio: ["ignore", "pipe", "pipe"] });
+  const tlsArgs = tls ? ["--tls-cert", tls.cert, "--tls-key", tls.key] : [];
+  const child = spawn(serviceBinary, ["--port", "0", "--data", dir, ...tlsArgs], { stdio: ["ignore", "pipe", "pipe"] });
   let output = "";
   const url = await new Promise((resolve_, reject) => {
     child.stdout.on("data", (chunk) => {
       output += chunk;
-      const match = /mirel-service: listening on (http:\/\/\S+)/.exec(output);
+      const match = /mirel-service: listening on (https?:\/\/\S+)/.exec(output);
       if (match) resolve_(match[1]);
     });
     child.stderr.on("data", (chunk) => (output += chunk));
@@ -146,9 +147,31 @@ export async function addUser(dataDir, email, password, { name } = {}) {
   if (code !== 0) throw new Error(`add-user ${email} failed (${code}): ${errors}`);
 }
 
-/** Starts `mirel` directly (no automation). */
-export function launchApp(env, args = []) {
-  const child = spawn(mirelBinary, args, { env, stdio: ["ignore", "pipe", "pipe"] });
+/**
+ * A throwaway certificate authority and a certificate it issued for 127.0.0.1, made with openssl
+ * in `dir`: the three PEM file paths.
+ */
+export async function testCertificates(dir) {
+  const file = (name) => join(dir, name);
+  const ecKey = ["-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"];
+  await run("openssl", ["req", "-x509", ...ecKey, "-subj", "/CN=Mirel test CA", "-days", "2"].concat(
+    ["-keyout", file("ca.key"), "-out", file("ca.pem")]));
+  await run("openssl", ["req", ...ecKey, "-subj", "/CN=127.0.0.1", "-keyout", file("server.key"), "-out", file("server.csr")]);
+  writeFileSync(file("server.ext"), "subjectAltName=IP:127.0.0.1,DNS:localhost\nextendedKeyUsage=serverAuth\n");
+  await run("openssl", ["x509", "-req", "-in", file("server.csr"), "-CA", file("ca.pem"), "-CAkey", file("ca.key")].concat(
+    ["-CAcreateserial", "-days", "2", "-extfile", file("server.ext"), "-out", file("server.pem")]));
+  return { ca: file("ca.pem"), cert: file("server.pem"), key: file("server.key") };
+}
+
+/** Publishes a release into a service data folder with the real minisign (the service's `publish`). */
+export async function publishRelease(dataDir, { file, version, key, platform = "linux", notes }) {
+  const args = ["publish", file, "--version", version, "--key", key, "--platform", platform, "--data", dataDir];
+  await run(serviceBinary, notes ? [...args, "--notes", notes] : args);
+}
+
+/** Starts `mirel` directly (no WebDriver); `binary` defaults to the built one. */
+export function launchApp(env, args = [], { binary = mirelBinary } = {}) {
+  const child = spawn(binary, args, { env, stdio: ["ignore", "pipe", "pipe"] });
   let output = "";
   child.stdout.on("data", (d) => (output += d));
   child.stderr.on("data", (d) => (output += d));
@@ -228,13 +251,15 @@ function isRunning(pid) {
 
 /** A WebKitWebDriver server; `session()` launches `mirel --automation` under it. */
 export class WebDriver {
-  static async start(env) {
+  static async start(env, { target } = {}) {
+    const targetArgs = target ? [`--target=${target}`] : [];
     // The free port is only free when asked; another program may take it before the driver
     // binds it, and then the driver exits: try another.
     for (let attempt = 1; ; attempt++) {
       const port = await freePort();
-      const process_ = spawn("WebKitWebDriver", [`--port=${port}`], { env, stdio: "ignore" });
+      const process_ = spawn("WebKitWebDriver", [`--port=${port}`, ...targetArgs], { env, stdio: "ignore" });
       const driver = new WebDriver(port, process_);
+      driver.attached = Boolean(target);
       const exited = once(process_, "exit").then(() => "exited");
       const ready = waitFor(async () => (await driver.request("GET", "/status")).value?.ready, {
         what: "WebKitWebDriver",
@@ -259,11 +284,15 @@ export class WebDriver {
     return response.json();
   }
 
+  /**
+   * Launches `mirel --automation` and opens a session on it; a driver started with a `target`
+   * instead attaches to the `mirel --automation` already listening there (its environment has
+   * `WEBKIT_INSPECTOR_SERVER` set to that address).
+   */
   async session() {
+    const options = this.attached ? {} : { binary: mirelBinary, args: ["--automation"] };
     const reply = await this.request("POST", "/session", {
-      capabilities: {
-        alwaysMatch: { "webkitgtk:browserOptions": { binary: mirelBinary, args: ["--automation"] } },
-      },
+      capabilities: { alwaysMatch: { "webkitgtk:browserOptions": options } },
     });
     if (!reply.value?.sessionId) throw new Error(`no WebDriver session: ${JSON.stringify(reply)}`);
     return new MirelPage(this, reply.value.sessionId);
