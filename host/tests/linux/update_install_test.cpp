@@ -1,7 +1,9 @@
 // The Linux install on real folders: packages made with tar, a stand-in `mirel` that records
 // how it was started.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -157,6 +159,35 @@ TEST(InstallManaged, AProgramOfTheSystemsPackageManagerIsManagedElsewhere) {
   write_file(own, "#!/bin/sh\n", fs::perms::owner_all);
   EXPECT_FALSE(TarInstaller(own, {}).managed_elsewhere());
   fs::remove_all(pattern);
+}
+
+}  // namespace
+}  // namespace mirel::platform::linux_impl
+
+namespace mirel::platform::linux_impl {
+namespace {
+
+TEST(InstallHandOver, TheNewMirelGoesOnOnlyOnceTheOldOneHasEnded) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const std::string option = "--after-update-fd=" + std::to_string(fds[0]);
+  std::string program = "mirel", automation = "--automation";
+  char* argv[] = {program.data(), automation.data(), const_cast<char*>(option.c_str()), nullptr};
+  int argc = 3;
+  // The write end stands for the old process: it "ends" a moment later.
+  const auto started = std::chrono::steady_clock::now();
+  std::thread old_process([fd = fds[1]] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    close(fd);
+  });
+  wait_for_replaced_process(argc, argv);
+  old_process.join();
+  EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(300));
+  // The option is consumed and its descriptor closed.
+  EXPECT_EQ(argc, 2);
+  EXPECT_STREQ(argv[1], "--automation");
+  EXPECT_EQ(argv[2], nullptr);
+  EXPECT_EQ(fcntl(fds[0], F_GETFD), -1);
 }
 
 }  // namespace

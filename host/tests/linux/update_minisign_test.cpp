@@ -105,7 +105,10 @@ TEST_F(MinisignTest, ReadsTheConfiguredKeyAndPrintsItsId) {
   auto key = parse_public_key(configured("good"));
   ASSERT_TRUE(key);
   const std::string file = read_file(dir_ / "good.pub");
-  EXPECT_NE(file.find(key_id_text(key->key_id)), std::string::npos) << file;
+  // minisign names the key id in the file's comment (without leading zeros).
+  const auto named = file.substr(file.find("public key ") + 11, 16);
+  EXPECT_EQ(std::stoull(named, nullptr, 16), std::stoull(key_id_text(key->key_id), nullptr, 16)) << file;
+  EXPECT_EQ(key_id_text(key->key_id).size(), 16u);
   for (const std::string& bad :
        {std::string(), std::string("bm90IGEga2V5"), configured("good").substr(4), std::string("####")})
     EXPECT_EQ(parse_public_key(bad).error(), "the configured public key isn't a minisign public key") << bad;
