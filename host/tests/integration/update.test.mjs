@@ -157,26 +157,39 @@ describe("updates through the host", () => {
     assert.deepEqual(await page2.invoke("check_update", { apiUrl: service.url }), { ok: null });
   });
 
-  it("reports total null in every progress message when the server sends no Content-Length", async () => {
+  it("reports total null without Content-Length, the status of a refused download, and gives up on a stalled one", async () => {
     const bytes = readFileSync(packagePath);
     const port = await freePort();
     const base = `https://127.0.0.1:${port}`;
+    let offered = "/package"; // what the manifest points at
+    const stalled = [];
     const server = createServer({ cert: readFileSync(certificates.cert), key: readFileSync(certificates.key) }, (req, res) => {
       if (req.url === "/v1/desktop/update/linux/x86_64/0.1.59") {
         res.setHeader("content-type", "application/json");
-        res.end(JSON.stringify({ version: NEW_VERSION, url: `${base}/package`, signature }));
+        res.end(JSON.stringify({ version: NEW_VERSION, url: `${base}${offered}`, signature }));
       } else if (req.url === "/package") {
         // Chunked: no Content-Length at all.
         res.setHeader("content-type", "application/octet-stream");
         for (let at = 0; at < bytes.length; at += 65536) res.write(bytes.subarray(at, at + 65536));
         res.end();
+      } else if (req.url === "/stalled") {
+        // Headers and a first part of the body, then nothing: the request's time limit covers the body.
+        res.setHeader("content-type", "application/octet-stream");
+        res.write(bytes.subarray(0, 1000));
+        stalled.push(res);
       } else {
         res.statusCode = 404;
         res.end();
       }
     });
     server.listen(port, "127.0.0.1");
-    cleanups.push(() => new Promise((done) => server.close(done)));
+    cleanups.push(
+      () =>
+        new Promise((done) => {
+          for (const res of stalled) res.destroy();
+          server.close(done);
+        }),
+    );
 
     const profile = updateProfile();
     const inspector = await freePort();
@@ -185,8 +198,23 @@ describe("updates through the host", () => {
     cleanups.push(async () => app.child.kill("SIGKILL"));
     const page = await attach(profile, inspector);
 
+    // A check while nothing is downloaded replaces the offer, so each case checks first.
+    offered = "/gone";
     assert.equal((await page.invoke("check_update", { apiUrl: base })).ok?.version, NEW_VERSION);
-    const { reply, messages } = await download(page, 61);
+    const refused = await download(page, 61);
+    assert.deepEqual(refused.reply, { err: "Update download failed: Download request failed with status: 404" });
+    assert.deepEqual(refused.messages, []);
+
+    offered = "/stalled";
+    assert.equal((await page.invoke("check_update", { apiUrl: base })).ok?.version, NEW_VERSION);
+    const timedOut = await download(page, 62);
+    assert.match(timedOut.reply.err ?? "", /^Update download failed: Operation timed out after 1\d{4} milliseconds/);
+    assert.ok(timedOut.messages.every((m) => m.kind === "downloading" && m.total === null));
+    assert.equal(timedOut.messages.at(-1)?.downloaded, 1000);
+
+    offered = "/package";
+    assert.equal((await page.invoke("check_update", { apiUrl: base })).ok?.version, NEW_VERSION);
+    const { reply, messages } = await download(page, 63);
     assert.deepEqual(reply, { ok: null });
     assertProgress(messages, bytes.length, null);
   });
