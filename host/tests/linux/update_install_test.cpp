@@ -89,7 +89,9 @@ class InstallTest : public ::testing::Test {
 
   fs::path root_;
   fs::path app_;
-  const std::string new_program_ = "#!/bin/sh\necho \"$@\" > \"$(dirname \"$0\")/../started\"\n";
+  // Records its arguments and whether the hand-over descriptor reached it.
+  const std::string new_program_ =
+      "#!/bin/sh\necho \"$@\" $(test -e /proc/$$/fd/3 && echo fd3) > \"$(dirname \"$0\")/../started\"\n";
 };
 
 TEST_F(InstallTest, SwapsInTheNewFolderKeepsTheOldAndStartsTheNewMirel) {
@@ -103,7 +105,7 @@ TEST_F(InstallTest, SwapsInTheNewFolderKeepsTheOldAndStartsTheNewMirel) {
     EXPECT_EQ(read_file(app_ / "lib/data.txt"), "new data " + flags);
     EXPECT_FALSE(fs::exists(app_ / "old-only.txt"));
     EXPECT_TRUE(fs::exists(root_ / "app.previous" / "mirel"));
-    EXPECT_EQ(started(), "--automation --after-update-fd=3\n");
+    EXPECT_EQ(started(), "--automation --after-update-fd=3 fd3\n");
     EXPECT_TRUE(strays().empty());
   }
 }
@@ -113,7 +115,7 @@ TEST_F(InstallTest, APackageInOneFolderIsInstalledFromThatFolder) {
   TarInstaller installer(app_ / "mirel", {});
   ASSERT_TRUE(installer.install(package));
   EXPECT_EQ(read_file(app_ / "README"), "r");
-  EXPECT_EQ(started(), "--after-update-fd=3\n");
+  EXPECT_EQ(started(), "--after-update-fd=3 fd3\n");
   EXPECT_TRUE(strays().empty());
 }
 
@@ -149,6 +151,21 @@ TEST_F(InstallTest, RefusesBadPackagesAndReplacesNothing) {
     EXPECT_FALSE(fs::exists(root_ / "mirel")) << c.name;
     EXPECT_TRUE(strays().empty()) << c.name;
   }
+}
+
+TEST_F(InstallTest, PutsTheRunningVersionBackWhenTheNewOneCannotStart) {
+  const std::string package = pack({{"mirel", std::string("\x7f"
+                                                          "ELF but not a program")},
+                                    {"lib/x", "x"}},
+                                   "-z");
+  TarInstaller installer(app_ / "mirel", {});
+  auto installed = installer.install(package);
+  ASSERT_FALSE(installed);
+  EXPECT_EQ(installed.error(), "the new version could not be started: Exec format error");
+  EXPECT_EQ(read_file(app_ / "mirel"), "#!/bin/sh\necho old\n");
+  EXPECT_TRUE(fs::exists(app_ / "old-only.txt"));
+  EXPECT_FALSE(fs::exists(root_ / "app.previous"));
+  EXPECT_TRUE(strays().empty());
 }
 
 TEST(InstallManaged, AProgramOfTheSystemsPackageManagerIsManagedElsewhere) {

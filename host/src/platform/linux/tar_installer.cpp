@@ -143,6 +143,42 @@ bool owned_by_package_manager(const fs::path& file) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// Starts `executable` with `arguments` and the hand-over option. The pipe's write end stays open
+// in this process until it ends; the new process waits for that (wait_for_replaced_process).
+Result<void> start_new_version(const fs::path& executable, const std::vector<std::string>& given) {
+  constexpr int kChildFd = 3;
+  int pipe_fds[2];
+  if (pipe2(pipe_fds, O_CLOEXEC) != 0)
+    return fail(std::string("the new version could not be started: ") + std::strerror(errno));
+  // dup2 onto itself would leave close-on-exec set: move a read end that is already 3.
+  int read_end = pipe_fds[0];
+  if (read_end == kChildFd) {
+    read_end = fcntl(pipe_fds[0], F_DUPFD_CLOEXEC, kChildFd + 1);
+    close(pipe_fds[0]);
+  }
+  std::vector<std::string> arguments{executable.string()};
+  for (const auto& argument : given)
+    if (!std::string_view(argument).starts_with(kAfterUpdateOption)) arguments.push_back(argument);
+  arguments.push_back(std::string(kAfterUpdateOption) + std::to_string(kChildFd));
+  std::vector<char*> argv;
+  for (auto& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, read_end, kChildFd);
+  pid_t pid = 0;
+  const int spawned =
+      read_end < 0 ? errno : posix_spawn(&pid, executable.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (read_end >= 0) close(read_end);
+  if (spawned != 0) {
+    close(pipe_fds[1]);
+    return fail(std::string("the new version could not be started: ") + std::strerror(spawned));
+  }
+  return {};
+}
+
 }  // namespace
 
 TarInstaller::TarInstaller(fs::path executable, std::vector<std::string> arguments)
@@ -179,42 +215,17 @@ Result<void> TarInstaller::install(std::string_view package) {
   (void)chmod(incoming.c_str(), 0755);
 
   if (auto swapped = exchange(incoming, folder); !swapped) return swapped;
-  // `incoming` now holds the version that is running; keep it for rollback.
+  // `incoming` now holds the running version: it goes back in place if the new one can't start.
+  auto started = start_new_version(executable_, arguments_);
+  if (!started) {
+    (void)exchange(incoming, folder);
+    return started;
+  }
+  // Kept for rollback; the version before it goes.
   const fs::path previous = parent / (name + ".previous");
   std::error_code ignored;
   fs::remove_all(previous, ignored);
-  fs::path kept = incoming;
-  if (rename(incoming.c_str(), previous.c_str()) == 0) kept = previous;
-
-  int pipe_fds[2];
-  if (pipe2(pipe_fds, O_CLOEXEC) != 0) {
-    (void)exchange(kept, folder);
-    return fail(std::string("the new version could not be started: ") + std::strerror(errno));
-  }
-  constexpr int kChildFd = 3;
-  std::vector<std::string> arguments{executable_.string()};
-  for (const auto& argument : arguments_)
-    if (!std::string_view(argument).starts_with(kAfterUpdateOption)) arguments.push_back(argument);
-  arguments.push_back(std::string(kAfterUpdateOption) + std::to_string(kChildFd));
-  std::vector<char*> argv;
-  for (auto& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipe_fds[0], kChildFd);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, executable_.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipe_fds[0]);
-  if (spawned != 0) {
-    close(pipe_fds[1]);
-    (void)exchange(kept, folder);
-    return fail(std::string("the new version could not be started: ") + std::strerror(spawned));
-  }
-  // The write end stays open until this process ends: that is the new one's signal to go on.
-  if (staging.path != incoming) fs::remove_all(staging.path, ignored);
-  staging.path.clear();
+  if (rename(incoming.c_str(), previous.c_str()) != 0) staging.path.clear();  // leave it where it is
   return {};
 }
 
