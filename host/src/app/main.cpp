@@ -174,12 +174,9 @@ struct Runner {
     app::register_capture_commands(*app, linux_capture_backend());
     http = std::make_unique<platform::linux_impl::CurlHttp>(test_ca_file());
     installer = std::make_unique<platform::linux_impl::TarInstaller>(launch.executable, launch.arguments);
-    app::register_update_commands(*app, {*http, signature, *installer, [this] {
-                                           // The new version runs: end the orderly way, with status 0.
-                                           platform::run_on_main(*shell, [this] {
-                                             (void)app::record_windows(*shell, app->window_state);
-                                             shell->quit(0);
-                                           });
+    app::register_update_commands(*app, {*http, signature, *installer, [this, application] {
+                                           platform::run_on_main(*shell,
+                                                                 [this, application] { end_for_update(application); });
                                          }});
     shell->set_window_event_handler([this](const std::string& label, platform::WindowEvent event) {
       app::handle_window_event(*app, label, event);
@@ -199,6 +196,20 @@ struct Runner {
   }
 
   static std::vector<std::uint8_t> app_icon() { return {app::kAppIconPng, app::kAppIconPng + app::kAppIconPngSize}; }
+
+  // The new version runs and waits for this process to end: give up the single-instance name
+  // first (a synchronous call, so the bus has let it go before the new one asks), then end the
+  // orderly way, with status 0.
+  void end_for_update(GtkApplication* application) {
+    if (GDBusConnection* bus = g_application_get_dbus_connection(G_APPLICATION(application))) {
+      GVariant* released =
+          g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                      "ReleaseName", g_variant_new("(s)", config.identifier.c_str()),
+                                      G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
+      if (released) g_variant_unref(released);
+    }
+    app::exit_app(*app);
+  }
 
   void setup_hook() {
     // Many Linux desktops have no tray at all: Mirel runs on without one.

@@ -70,11 +70,18 @@ describe("updates through the host", () => {
     return profile;
   }
 
-  // `mirel --automation` from `binary`, listening for WebDriver on its own port, and a page on it.
-  async function attach(profile, port) {
+  // A page on the `mirel --automation` that listens for WebDriver on `port`; a session that
+  // cannot be had within a minute fails with what the app printed.
+  async function attach(profile, port, app) {
     const driver = await WebDriver.start(profile.env, { target: `127.0.0.1:${port}` });
     cleanups.push(() => driver.stop());
-    const page = await driver.session();
+    let timer;
+    const page = await Promise.race([
+      driver.session(),
+      new Promise((_, reject) => {
+        timer = setTimeout(() => reject(new Error(`no WebDriver session on port ${port}: ${app.output()}`)), 60000);
+      }),
+    ]).finally(() => clearTimeout(timer));
     await page.setTimeouts({ script: 120000 });
     await page.ready({ timeoutMs: 60000 });
     return page;
@@ -113,7 +120,7 @@ describe("updates through the host", () => {
     profile.env.WEBKIT_INSPECTOR_SERVER = `127.0.0.1:${port}`;
     const app = launchApp(profile.env, ["--automation"], { binary: join(apps, "mirel") });
     cleanups.push(async () => app.child.kill("SIGKILL"));
-    const page = await attach(profile, port);
+    const page = await attach(profile, port, app);
 
     assert.deepEqual(await page.invoke("app|version"), { ok: "0.1.59" });
     const offered = await page.invoke("check_update", { apiUrl: `  ${service.url}/  ` });
@@ -151,7 +158,8 @@ describe("updates through the host", () => {
       { timeoutMs: 30000, what: "the new mirel" },
     );
     cleanups.push(async () => successor.forEach((pid) => process.kill(pid, "SIGKILL")));
-    const page2 = await attach(profile, port);
+    // The new process writes where the old one did (it inherited the old one's output).
+    const page2 = await attach(profile, port, app);
     assert.deepEqual(await page2.invoke("app|version"), { ok: NEW_VERSION });
     // The new version is current: nothing newer is offered.
     assert.deepEqual(await page2.invoke("check_update", { apiUrl: service.url }), { ok: null });
@@ -196,7 +204,7 @@ describe("updates through the host", () => {
     profile.env.WEBKIT_INSPECTOR_SERVER = `127.0.0.1:${inspector}`;
     const app = launchApp(profile.env, ["--automation"]);
     cleanups.push(async () => app.child.kill("SIGKILL"));
-    const page = await attach(profile, inspector);
+    const page = await attach(profile, inspector, app);
 
     // A check while nothing is downloaded replaces the offer, so each case checks first.
     offered = "/gone";
