@@ -23,6 +23,17 @@ import {
 
 const NEW_VERSION = "0.2.0";
 
+// Some process listens on 127.0.0.1:`port` (read from the kernel's table; no connection made).
+function listening(port) {
+  const local = `0100007F:${port.toString(16).toUpperCase().padStart(4, "0")}`;
+  return readFileSync("/proc/net/tcp", "utf8")
+    .split("\n")
+    .some((line) => {
+      const [, address, , state] = line.trim().split(/\s+/);
+      return address === local && state === "0A";
+    });
+}
+
 describe("updates through the host", () => {
   let work;
   let certificates;
@@ -73,6 +84,9 @@ describe("updates through the host", () => {
   // A page on the `mirel --automation` that listens for WebDriver on `port`; a session that
   // cannot be had within a minute fails with what the app printed.
   async function attach(profile, port, app) {
+    // Only once the app listens there: the driver picks a free port of its own, which must not
+    // be the one the app has not bound yet.
+    await waitFor(() => listening(port), { timeoutMs: 60000, what: `the app to listen on ${port}` });
     const driver = await WebDriver.start(profile.env, { target: `127.0.0.1:${port}` });
     cleanups.push(() => driver.stop());
     let timer;
