@@ -173,7 +173,8 @@ struct Runner {
     app::register_audio_catalog_commands(*app, linux_audio_catalog());
     app::register_capture_commands(*app, linux_capture_backend());
     http = std::make_unique<platform::linux_impl::CurlHttp>(test_ca_file());
-    installer = std::make_unique<platform::linux_impl::TarInstaller>(launch.executable, launch.arguments);
+    installer =
+        std::make_unique<platform::linux_impl::TarInstaller>(launch.executable, launch.arguments, config.identifier);
     app::register_update_commands(*app, {*http, signature, *installer, [this, application] {
                                            platform::run_on_main(*shell,
                                                                  [this, application] { end_for_update(application); });

@@ -23,6 +23,22 @@ import {
 
 const NEW_VERSION = "0.2.0";
 
+// What marks a folder as a Mirel release folder, the only kind the updater replaces.
+function addMenuEntry(folder) {
+  mkdirSync(join(folder, "share", "applications"), { recursive: true });
+  writeFileSync(join(folder, "share", "applications", "ai.mirel.desktop.desktop"), "[Desktop Entry]\nName=Mirel\n");
+}
+
+// A copy of the built app in a release folder of its own under `root`: the executable's path.
+function installedCopy(root) {
+  const folder = join(root, "mirel");
+  mkdirSync(folder, { recursive: true });
+  copyFileSync(mirelBinary, join(folder, "mirel"));
+  execFileSync("chmod", ["755", join(folder, "mirel")]);
+  addMenuEntry(folder);
+  return join(folder, "mirel");
+}
+
 // Some process listens on 127.0.0.1:`port` (read from the kernel's table; no connection made).
 function listening(port) {
   const local = `0100007F:${port.toString(16).toUpperCase().padStart(4, "0")}`;
@@ -53,6 +69,7 @@ describe("updates through the host", () => {
     mkdirSync(build, { recursive: true });
     execFileSync("strip", ["-o", join(build, "mirel"), mirelBinary]);
     writeFileSync(join(build, "test-version"), `${NEW_VERSION}\n`);
+    addMenuEntry(build);
     packagePath = join(work, "mirel-0.2.0-linux-x86_64.tar.zst");
     execFileSync("tar", ["--zstd", "-cf", packagePath, "-C", join(work, "package"), "mirel-0.2.0"]);
 
@@ -127,9 +144,7 @@ describe("updates through the host", () => {
   it("checks, downloads with progress, refuses a tampered package, installs, and the new version takes over", async () => {
     const profile = updateProfile();
     const apps = join(work, "apps", "mirel");
-    mkdirSync(apps, { recursive: true });
-    copyFileSync(mirelBinary, join(apps, "mirel"));
-    execFileSync("chmod", ["755", join(apps, "mirel")]);
+    installedCopy(join(work, "apps"));
     const port = await freePort();
     profile.env.WEBKIT_INSPECTOR_SERVER = `127.0.0.1:${port}`;
     const app = launchApp(profile.env, ["--automation"], { binary: join(apps, "mirel") });
@@ -216,7 +231,7 @@ describe("updates through the host", () => {
     const profile = updateProfile();
     const inspector = await freePort();
     profile.env.WEBKIT_INSPECTOR_SERVER = `127.0.0.1:${inspector}`;
-    const app = launchApp(profile.env, ["--automation"]);
+    const app = launchApp(profile.env, ["--automation"], { binary: installedCopy(join(work, "chunked")) });
     cleanups.push(async () => app.child.kill("SIGKILL"));
     const page = await attach(profile, inspector, app);
 

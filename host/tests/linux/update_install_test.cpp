@@ -19,6 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr const char* kIdentifier = "ai.mirel.desktop";
+constexpr const char* kMenuEntry = "share/applications/ai.mirel.desktop.desktop";
+
 std::string read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
@@ -42,6 +45,7 @@ class InstallTest : public ::testing::Test {
     app_ = root_ / "app";
     write_file(app_ / "mirel", "#!/bin/sh\necho old\n", fs::perms::owner_all);
     write_file(app_ / "old-only.txt", "old");
+    write_file(app_ / kMenuEntry, "[Desktop Entry]\n");
   }
   void TearDown() override {
     std::error_code ignored;
@@ -97,8 +101,9 @@ class InstallTest : public ::testing::Test {
 TEST_F(InstallTest, SwapsInTheNewFolderKeepsTheOldAndStartsTheNewMirel) {
   for (const std::string flags : {"--zstd", "-z"}) {
     fs::remove(root_ / "started");
-    const std::string package = pack({{"mirel", new_program_}, {"lib/data.txt", "new data " + flags}}, flags);
-    TarInstaller installer(app_ / "mirel", {"--automation", "--after-update-fd=9"});
+    const std::string package =
+        pack({{"mirel", new_program_}, {"lib/data.txt", "new data " + flags}, {kMenuEntry, "e"}}, flags);
+    TarInstaller installer(app_ / "mirel", {"--automation", "--after-update-fd=9"}, kIdentifier);
     auto installed = installer.install(package);
     ASSERT_TRUE(installed) << installed.error();
     EXPECT_EQ(read_file(app_ / "mirel"), new_program_);
@@ -111,8 +116,11 @@ TEST_F(InstallTest, SwapsInTheNewFolderKeepsTheOldAndStartsTheNewMirel) {
 }
 
 TEST_F(InstallTest, APackageInOneFolderIsInstalledFromThatFolder) {
-  const std::string package = pack({{"mirel-0.2.0/mirel", new_program_}, {"mirel-0.2.0/README", "r"}}, "-z");
-  TarInstaller installer(app_ / "mirel", {});
+  const std::string package = pack({{"mirel-0.2.0/mirel", new_program_},
+                                    {"mirel-0.2.0/README", "r"},
+                                    {std::string("mirel-0.2.0/") + kMenuEntry, "e"}},
+                                   "-z");
+  TarInstaller installer(app_ / "mirel", {}, kIdentifier);
   ASSERT_TRUE(installer.install(package));
   EXPECT_EQ(read_file(app_ / "README"), "r");
   EXPECT_EQ(started(), "--after-update-fd=3 fd3\n");
@@ -136,13 +144,14 @@ TEST_F(InstallTest, RefusesBadPackagesAndReplacesNothing) {
       {"garbage", "definitely not an archive", "the package isn't a .tar.zst or .tar.gz archive"},
       {"truncated", pack({{"mirel", new_program_ + noise(20000)}}, "-z").substr(0, 3000),
        "the package isn't a .tar.zst or .tar.gz archive: truncated gzip input"},
-      {"no mirel", pack({{"other", "x"}}, "-z"), "the package doesn't hold an executable mirel"},
-      {"not executable", pack({{"lib/mirel.txt", "x"}, {"mirel-data", "x"}}, "-z"),
-       "the package doesn't hold an executable mirel"},
+      {"no mirel", pack({{"other", "x"}, {kMenuEntry, "e"}}, "-z"), "the package isn't a Mirel release folder"},
+      {"not executable", pack({{"lib/mirel.txt", "x"}, {"mirel-data", "x"}, {kMenuEntry, "e"}}, "-z"),
+       "the package isn't a Mirel release folder"},
+      {"no menu entry", pack({{"mirel", new_program_}}, "-z"), "the package isn't a Mirel release folder"},
       {"escaping path", escaping, "the package holds a path outside its folder"},
   };
   for (const auto& c : cases) {
-    TarInstaller installer(app_ / "mirel", {});
+    TarInstaller installer(app_ / "mirel", {}, kIdentifier);
     auto installed = installer.install(c.package);
     ASSERT_FALSE(installed) << c.name;
     EXPECT_TRUE(installed.error().starts_with(c.expected)) << c.name << ": " << installed.error();
@@ -154,11 +163,12 @@ TEST_F(InstallTest, RefusesBadPackagesAndReplacesNothing) {
 }
 
 TEST_F(InstallTest, PutsTheRunningVersionBackWhenTheNewOneCannotStart) {
-  const std::string package = pack({{"mirel", std::string("\x7f"
+  const std::string package = pack({{kMenuEntry, "e"},
+                                    {"mirel", std::string("\x7f"
                                                           "ELF but not a program")},
                                     {"lib/x", "x"}},
                                    "-z");
-  TarInstaller installer(app_ / "mirel", {});
+  TarInstaller installer(app_ / "mirel", {}, kIdentifier);
   auto installed = installer.install(package);
   ASSERT_FALSE(installed);
   EXPECT_EQ(installed.error(), "the new version could not be started: Exec format error");
@@ -168,16 +178,20 @@ TEST_F(InstallTest, PutsTheRunningVersionBackWhenTheNewOneCannotStart) {
   EXPECT_TRUE(strays().empty());
 }
 
-TEST(InstallManaged, AProgramOfTheSystemsPackageManagerIsManagedElsewhere) {
-  EXPECT_TRUE(TarInstaller("/usr/bin/dpkg", {}).managed_elsewhere());
+TEST(InstallManaged, OnlyItsOwnWritableReleaseFolderIsMirelsToReplace) {
   std::string pattern = (fs::temp_directory_path() / "mirel-managed-XXXXXX").string();
   ASSERT_TRUE(mkdtemp(pattern.data()));
   const fs::path own = fs::path(pattern) / "app" / "mirel";
   write_file(own, "#!/bin/sh\n", fs::perms::owner_all);
-  EXPECT_FALSE(TarInstaller(own, {}).managed_elsewhere());
+  // A folder that merely holds a `mirel` (a build tree, a system prefix's bin) is not replaced.
+  EXPECT_TRUE(TarInstaller(own, {}, kIdentifier).managed_elsewhere());
+  write_file(own.parent_path() / kMenuEntry, "[Desktop Entry]\n");
+  EXPECT_FALSE(TarInstaller(own, {}, kIdentifier).managed_elsewhere());
   fs::remove_all(pattern);
-}
 
+  EXPECT_TRUE(owned_by_package_manager("/usr/bin/dpkg"));
+  EXPECT_FALSE(owned_by_package_manager(own));
+}
 }  // namespace
 }  // namespace mirel::platform::linux_impl
 

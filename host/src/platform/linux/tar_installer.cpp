@@ -94,20 +94,24 @@ Result<void> unpack(std::string_view package, const fs::path& into) {
   return {};
 }
 
-// The unpacked folder that holds `mirel`: the package's top level, or its one folder.
-Result<fs::path> program_folder(const fs::path& unpacked) {
-  auto holds_program = [](const fs::path& folder) {
-    std::error_code error;
-    return fs::is_regular_file(fs::symlink_status(folder / "mirel", error)) &&
-           access((folder / "mirel").c_str(), X_OK) == 0;
-  };
+// A folder that holds an executable `mirel` and the menu entry a release ships.
+bool is_release_folder(const fs::path& folder, const std::string& identifier) {
+  std::error_code error;
+  return fs::is_regular_file(fs::symlink_status(folder / "mirel", error)) &&
+         access((folder / "mirel").c_str(), X_OK) == 0 &&
+         fs::is_regular_file(fs::symlink_status(folder / "share" / "applications" / (identifier + ".desktop"), error));
+}
+
+// The unpacked release folder: the package's top level, or its one folder.
+Result<fs::path> program_folder(const fs::path& unpacked, const std::string& identifier) {
+  auto holds_program = [&identifier](const fs::path& folder) { return is_release_folder(folder, identifier); };
   if (holds_program(unpacked)) return unpacked;
   std::error_code error;
   std::vector<fs::path> entries;
   for (const auto& entry : fs::directory_iterator(unpacked, error)) entries.push_back(entry.path());
   if (entries.size() == 1 && fs::is_directory(fs::symlink_status(entries[0], error)) && holds_program(entries[0]))
     return entries[0];
-  return fail("the package doesn't hold an executable mirel");
+  return fail("the package isn't a Mirel release folder");
 }
 
 // Swaps two folders in one step; where the file system cannot, two renames.
@@ -124,23 +128,6 @@ Result<void> exchange(const fs::path& a, const fs::path& b) {
   if (rename(aside.c_str(), a.c_str()) != 0)
     return fail(std::string("the old version could not be kept: ") + std::strerror(errno));
   return {};
-}
-
-bool owned_by_package_manager(const fs::path& file) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  const std::string path = file.string();
-  char* argv[] = {const_cast<char*>("dpkg"), const_cast<char*>("-S"), const_cast<char*>(path.c_str()), nullptr};
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, "dpkg", &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return false;  // no dpkg on this system
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // Starts `executable` with `arguments` and the hand-over option. The pipe's write end stays open
@@ -181,11 +168,30 @@ Result<void> start_new_version(const fs::path& executable, const std::vector<std
 
 }  // namespace
 
-TarInstaller::TarInstaller(fs::path executable, std::vector<std::string> arguments)
-    : executable_(std::move(executable)), arguments_(std::move(arguments)) {}
+bool owned_by_package_manager(const fs::path& file) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  const std::string path = file.string();
+  char* argv[] = {const_cast<char*>("dpkg"), const_cast<char*>("-S"), const_cast<char*>(path.c_str()), nullptr};
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, "dpkg", &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return false;  // no dpkg on this system
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TarInstaller::TarInstaller(fs::path executable, std::vector<std::string> arguments, std::string identifier)
+    : executable_(std::move(executable)), arguments_(std::move(arguments)), identifier_(std::move(identifier)) {}
 
 bool TarInstaller::managed_elsewhere() {
   const fs::path folder = executable_.parent_path();
+  // Swapping any other folder (say /usr/local/bin) would take everything in it along.
+  if (!is_release_folder(folder, identifier_)) return true;
   if (access(executable_.c_str(), W_OK) != 0 || access(folder.c_str(), W_OK) != 0 ||
       access(folder.parent_path().c_str(), W_OK) != 0)
     return true;
@@ -201,7 +207,7 @@ Result<void> TarInstaller::install(std::string_view package) {
   if (!mkdtemp(pattern.data())) return fail(std::string("the package could not be unpacked: ") + std::strerror(errno));
   Staging staging{pattern};
   if (auto unpacked = unpack(package, staging.path); !unpacked) return unpacked;
-  auto program = program_folder(staging.path);
+  auto program = program_folder(staging.path, identifier_);
   if (!program) return fail(program.error());
   // The new folder takes the running one's place; a package that is the folder itself moves
   // out of the staging folder first so the staging folder can be removed afterwards.

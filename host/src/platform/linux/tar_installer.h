@@ -9,13 +9,15 @@
 
 namespace mirel::platform::linux_impl {
 
-// Mirel as a folder of files (`mirel` and what ships beside it). A package is a .tar.zst or
-// .tar.gz of such a folder; installing unpacks it beside the running folder, swaps the two
-// atomically, keeps the old one as "<folder>.previous" and starts the new `mirel`.
+// Mirel as a release folder: `mirel` and what ships beside it, recognised by its menu entry
+// `share/applications/<identifier>.desktop`. A package is a .tar.zst or .tar.gz of such a
+// folder; installing unpacks it beside the running folder, swaps the two atomically, keeps the
+// old one as "<folder>.previous" and starts the new `mirel`. Mirel never replaces a folder that
+// is not its own release folder (a system prefix, a build tree).
 class TarInstaller final : public Installer {
  public:
   // `executable`: the running program; `arguments`: what the new one is started with.
-  TarInstaller(std::filesystem::path executable, std::vector<std::string> arguments);
+  TarInstaller(std::filesystem::path executable, std::vector<std::string> arguments, std::string identifier);
 
   bool managed_elsewhere() override;
   Result<void> install(std::string_view package) override;
@@ -23,7 +25,11 @@ class TarInstaller final : public Installer {
  private:
   std::filesystem::path executable_;
   std::vector<std::string> arguments_;
+  std::string identifier_;
 };
+
+// `dpkg -S` knows the file (false where there is no dpkg).
+bool owned_by_package_manager(const std::filesystem::path& file);
 
 // The argument that tells a new `mirel` to wait until the one it replaces has ended.
 inline constexpr std::string_view kAfterUpdateOption = "--after-update-fd=";
