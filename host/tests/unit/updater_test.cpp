@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
 #include <thread>
 
@@ -196,7 +197,10 @@ TEST_F(UpdaterTest, WhileDownloadingChecksAnswerTheHeldUpdateAndDownloadsAreRefu
   ASSERT_TRUE(updater->check("https://updates.example"));
   std::promise<void> reached, release;
   auto released = release.get_future().share();
-  http.before_body = [&reached, released] {
+  std::atomic<bool> hold{true};
+  // Holds the first body only; the hook itself stays in place while requests may run.
+  http.before_body = [&reached, &hold, released] {
+    if (!hold.exchange(false)) return;
     reached.set_value();
     released.wait();
   };
@@ -205,7 +209,6 @@ TEST_F(UpdaterTest, WhileDownloadingChecksAnswerTheHeldUpdateAndDownloadsAreRefu
     return download(messages).ok();
   });
   reached.get_future().wait();
-  http.before_body = nullptr;
   http.answer(kManifestUrl, {204, std::nullopt, {}});
   const auto requests = http.requests().size();
   EXPECT_EQ(updater->check("https://updates.example")->at("version"), "0.2.0");

@@ -34,7 +34,8 @@ class FakeHttp final : public Http {
   void answer(const std::string& url, Answer answer);
   std::vector<HttpRequest> requests();
 
-  // Runs before the body of every answer is sent (a test can hold a download here).
+  // Runs before the body of every answer is sent (a test can hold a download here). Set it
+  // before requests run; it is not guarded.
   std::function<void()> before_body;
 
  private:
