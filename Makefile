@@ -28,7 +28,7 @@ service/dist/.built: $(SERVICE_SOURCES)
 	@touch $@
 
 build/build.ninja: host/CMakeLists.txt
-	cmake -S host -B build -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DMIREL_WERROR=ON -DMIREL_API_URL=$(MIREL_API_URL) -DMIREL_TEST_SETTINGS=ON
+	cmake -S host -B build -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DMIREL_WERROR=ON -DMIREL_API_URL=$(MIREL_API_URL)
 
 build/mirel: build/build.ninja web/dist/index.html FORCE
 	ninja -C build -j2

@@ -6,13 +6,17 @@ import { once } from "node:events";
 import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
-import { join, resolve } from "node:path";
+import { basename, join, resolve } from "node:path";
 import { promisify } from "node:util";
 
 const run = promisify(execFile);
+// The test variant of the app: the same program, which also takes the tests' throwaway update key,
+// CA file and version. `mirel` itself never does.
 export const mirelBinary = resolve(
-  process.env.MIREL_BINARY ?? new URL("../../../build/mirel", import.meta.url).pathname,
+  process.env.MIREL_BINARY ?? new URL("../../../build/mirel-test", import.meta.url).pathname,
 );
+// The kernel keeps the first 15 bytes of a program's name.
+const mirelName = basename(mirelBinary).slice(0, 15);
 
 export const serviceBinary = resolve(
   process.env.MIREL_SERVICE_BINARY ?? new URL("../../../service/bin/mirel-service", import.meta.url).pathname,
@@ -220,7 +224,7 @@ export async function windowStates(id) {
 export async function mirelPids(profile) {
   return profileProcesses(profile).filter((pid) => {
     try {
-      return readFileSync(`/proc/${pid}/comm`, "utf8").trim() === "mirel";
+      return readFileSync(`/proc/${pid}/comm`, "utf8").trim() === mirelName;
     } catch {
       return false;
     }
