@@ -164,6 +164,13 @@ TEST_F(PulseCatalog, ListsTheVirtualDevicesAndFollowsTheDefaultSink) {
   EXPECT_EQ(*speakers, "speakers");
 
   ASSERT_TRUE(test::set_default_sink("headset"));
+  // PipeWire's server is asked afresh at most twice a second.
+  const auto give_up = std::chrono::steady_clock::now() + test::kPatience;
+  auto is_headset = [&] {
+    auto id = endpoints.default_id(AudioDirection::Output, platform::AudioRole::Console);
+    return id && *id == "headset";
+  };
+  while (!is_headset() && std::chrono::steady_clock::now() < give_up) std::this_thread::sleep_for(50ms);
   EXPECT_EQ(devices(AudioDirection::Output),
             R"([{"id":"headset","name":"Headset","isDefault":true,"isCommunications":true},)"
             R"({"id":"speakers","name":"Speakers","isDefault":false,"isCommunications":false},)"
