@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 
@@ -135,11 +136,26 @@ bool pactl(const std::vector<std::string>& args) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+bool set_default_sink(const std::string& name) {
+  if (!pactl({"set-default-sink", name})) return false;
+  const auto give_up = std::chrono::steady_clock::now() + kPatience;
+  while (run_output("pactl get-default-sink") != name + "\n") {
+    if (std::chrono::steady_clock::now() > give_up) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+bool on_pipewire() {
+  const char* server = std::getenv("MIREL_AUDIO_SERVER");
+  return server && std::string(server) == "pipewire";
+}
+
 SpareSink::SpareSink() { load(); }
 
 SpareSink::~SpareSink() {
   unload();
-  pactl({"set-default-sink", "speakers"});
+  set_default_sink("speakers");
 }
 
 void SpareSink::load() {

@@ -58,6 +58,11 @@ class Player {
 
 // pactl with fixed arguments; true on exit status 0.
 bool pactl(const std::vector<std::string>& args);
+// Makes `name` the default sink and waits until the server reports it: PipeWire's session
+// manager applies a new default a moment after pactl returns.
+bool set_default_sink(const std::string& name);
+// Whether the desktop runs PipeWire's PulseAudio server (scripts/desktop-env MIREL_AUDIO_SERVER).
+bool on_pipewire();
 // A null sink of the test's own (the desktop's devices stay as they are, in their order). It
 // can be unloaded and loaded again; it is removed and the default sink is put back at the end.
 class SpareSink {

@@ -88,7 +88,7 @@ TEST(PulseCaptureTest, MicrophoneAndSpeakerLoopbackDeliverTheirOwnSignalsAsFifty
 TEST(PulseCaptureTest, DefaultLoopbackSwitchesToTheNewDefaultWhenItsSinkIsUnloaded) {
   SpareSink spare;
   ASSERT_TRUE(spare.loaded());
-  ASSERT_TRUE(pactl({"set-default-sink", SpareSink::kName}));
+  ASSERT_TRUE(set_default_sink(SpareSink::kName));
   Capture capture;
   audio::CaptureRequest request;
   request.mic_device_id = "nosuch-mic";  // falls back to the default microphone
@@ -116,7 +116,7 @@ TEST(PulseCaptureTest, ChosenSinkFallsBackWhileUnloadedAndSwitchesBackWhenLoaded
   audio::CaptureRequest request;
   request.system_audio = true;
   request.system_device = SpareSink::kName;
-  ASSERT_TRUE(pactl({"set-default-sink", "headset"}));
+  ASSERT_TRUE(set_default_sink("headset"));
   ASSERT_TRUE(capture.start(request));
   EXPECT_EQ(capture.status_text(1, 0), "active Spare");
 
@@ -137,7 +137,7 @@ TEST(PulseCaptureTest, DefaultSinkChangeSwitchesAndAMissingChosenSinkStartsAsFal
   ASSERT_TRUE(by_default.start(request));
   EXPECT_EQ(by_default.status_text(1, 0), "active Speakers");
   SpareSink restore_default;  // puts the default sink back afterwards
-  ASSERT_TRUE(pactl({"set-default-sink", "headset"}));
+  ASSERT_TRUE(set_default_sink("headset"));
   ASSERT_TRUE(by_default.log.wait_until([](const EventLog& l) { return l.statuses(1).size() >= 2; }, kPatience));
   EXPECT_EQ(by_default.status_text(1, 1), "switched Headset");
   by_default.end();
@@ -154,6 +154,16 @@ TEST(PulseCaptureTest, SuspendedMicrophoneIsReportedLostAndRestoredOnResume) {
   ASSERT_TRUE(capture.start({}));
   ASSERT_TRUE(capture.log.wait_until([](const EventLog& l) { return l.frames(0).size() > 5; }, kPatience));
   ASSERT_TRUE(pactl({"suspend-source", "mic", "1"}));
+  if (on_pipewire()) {
+    // PipeWire keeps a device with streams running: the channel goes on delivering, unchanged.
+    const auto before = capture.log.frames(0).size();
+    const bool delivering =
+        capture.log.wait_until([&](const EventLog& l) { return l.frames(0).size() > before + 20; }, kPatience);
+    ASSERT_TRUE(pactl({"suspend-source", "mic", "0"}));
+    EXPECT_TRUE(delivering);
+    EXPECT_EQ(capture.log.statuses(0).size(), 1u);
+    return;
+  }
   const bool lost = capture.log.wait_until([](const EventLog& l) { return l.statuses(0).size() >= 2; }, kPatience);
   ASSERT_TRUE(pactl({"suspend-source", "mic", "0"}));
   ASSERT_TRUE(lost) << "a suspended source must not leave the channel silent without a status";
@@ -171,6 +181,11 @@ TEST(PulseCaptureTest, StartFailsWithTheMicrophoneTextWhenNoChannelCanStart) {
   ASSERT_TRUE(pactl({"suspend-source", "mic", "1"}));
   auto started = capture.start(request);
   ASSERT_TRUE(pactl({"suspend-source", "mic", "0"}));
+  if (on_pipewire()) {  // PipeWire wakes a suspended device for a new stream
+    ASSERT_TRUE(started) << started.error();
+    EXPECT_EQ(capture.status_text(0, 0), "active Virtual Microphone");
+    return;
+  }
   ASSERT_FALSE(started);
   EXPECT_EQ(started.error(), "Microphone unavailable: Device suspended (0x88890004)");
 }

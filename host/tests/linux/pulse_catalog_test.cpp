@@ -23,6 +23,7 @@
 #include "platform/linux/proc_processes.h"
 #include "platform/linux/pulse_endpoints.h"
 #include "platform/linux/pulse_sessions.h"
+#include "pulse_capture_support.h"
 
 extern char** environ;
 
@@ -109,8 +110,6 @@ bool eventually(const std::function<bool()>& ready, std::chrono::milliseconds li
   return true;
 }
 
-bool pactl(const std::string& args) { return std::system(("pactl " + args + " >/dev/null 2>&1").c_str()) == 0; }
-
 // A playback stream that stays corked, attributed to `owner` (application.process.id).
 class CorkedStream {
  public:
@@ -144,7 +143,7 @@ class PulseCatalog : public testing::Test {
   PulseSessions sessions{connection};
   platform::linux_impl::ProcProcesses processes;
 
-  void TearDown() override { pactl("set-default-sink speakers"); }
+  void TearDown() override { test::set_default_sink("speakers"); }
 
   std::string devices(AudioDirection direction) {
     auto listed = audio::list_devices(endpoints, direction);
@@ -164,7 +163,14 @@ TEST_F(PulseCatalog, ListsTheVirtualDevicesAndFollowsTheDefaultSink) {
   ASSERT_TRUE(speakers.ok()) << speakers.error();
   EXPECT_EQ(*speakers, "speakers");
 
-  ASSERT_TRUE(pactl("set-default-sink headset"));
+  ASSERT_TRUE(test::set_default_sink("headset"));
+  // PipeWire's server is asked afresh at most twice a second.
+  const auto give_up = std::chrono::steady_clock::now() + test::kPatience;
+  auto is_headset = [&] {
+    auto id = endpoints.default_id(AudioDirection::Output, platform::AudioRole::Console);
+    return id && *id == "headset";
+  };
+  while (!is_headset() && std::chrono::steady_clock::now() < give_up) std::this_thread::sleep_for(50ms);
   EXPECT_EQ(devices(AudioDirection::Output),
             R"([{"id":"headset","name":"Headset","isDefault":true,"isCommunications":true},)"
             R"({"id":"speakers","name":"Speakers","isDefault":false,"isCommunications":false},)"

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <thread>
 
+#include "audio/downmix.h"
 #include "common/os_error.h"
 
 namespace mirel::platform::linux_impl {
@@ -11,14 +12,57 @@ namespace mirel::platform::linux_impl {
 namespace {
 // Fragments of 40 ms keep the server-side buffering under the 100 ms the loop allows while
 // waking the capture thread only about once per frame.
-constexpr std::uint32_t kFragmentBytes = 16000 * 2 / 25;
+constexpr std::uint32_t kFragmentMs = 40;
 constexpr int kSuspendGraceMs = 300;
-}  // namespace
 
-const pa_sample_spec& capture_sample_spec() {
-  static const pa_sample_spec spec{PA_SAMPLE_S16LE, 16000, 1};
-  return spec;
+struct LayoutLookup {
+  PulseContext* pulse;
+  std::optional<std::uint32_t> sink;
+  std::optional<pa_channel_map> map;
+};
+
+template <class Info>
+void keep_channel_map(pa_context*, const Info* info, int eol, void* data) {
+  auto* lookup = static_cast<LayoutLookup*>(data);
+  if (eol) {
+    lookup->pulse->signal();
+    return;
+  }
+  if (pa_channel_map_valid(&info->channel_map)) lookup->map = info->channel_map;
 }
+
+void keep_sink(pa_context*, const pa_sink_input_info* info, int eol, void* data) {
+  auto* lookup = static_cast<LayoutLookup*>(data);
+  if (eol) {
+    lookup->pulse->signal();
+    return;
+  }
+  lookup->sink = info->sink;
+}
+
+// Under the lock: the channel map of `source` (empty: the default source) or, with
+// `sink_input`, of the sink that input plays to (its monitor records in the sink's layout).
+// Mono when the lookup fails; connecting then reports what is wrong with the device.
+pa_channel_map device_channel_map(PulseContext& pulse, const std::string& source,
+                                  std::optional<std::uint32_t> sink_input) {
+  LayoutLookup lookup{&pulse, std::nullopt, std::nullopt};
+  if (sink_input) {
+    if (pulse.wait_for(pa_context_get_sink_input_info(pulse.context(), *sink_input, &keep_sink, &lookup)) &&
+        lookup.sink) {
+      (void)pulse.wait_for(
+          pa_context_get_sink_info_by_index(pulse.context(), *lookup.sink, &keep_channel_map<pa_sink_info>, &lookup));
+    }
+  } else {
+    const std::string name = source.empty() ? "@DEFAULT_SOURCE@" : source;
+    (void)pulse.wait_for(
+        pa_context_get_source_info_by_name(pulse.context(), name.c_str(), &keep_channel_map<pa_source_info>, &lookup));
+  }
+  if (lookup.map) return *lookup.map;
+  pa_channel_map mono;
+  pa_channel_map_init_mono(&mono);
+  return mono;
+}
+}  // namespace
 
 std::string suspended_text() { return os_error_text("Device suspended", kCodeDeviceInvalidated); }
 
@@ -26,9 +70,11 @@ Result<std::unique_ptr<PulseRecord>> PulseRecord::connect(PulseContext& pulse, c
                                                           std::optional<std::uint32_t> sink_input,
                                                           PulseWakeup& wakeup) {
   std::unique_ptr<PulseRecord> record(new PulseRecord(pulse, wakeup));
-  pa_channel_map mono;
-  pa_channel_map_init_mono(&mono);
-  record->stream_.reset(pa_stream_new(pulse.context(), "Mirel capture", &capture_sample_spec(), &mono));
+  // The device's own layout: no server remixes it (some sum channels into mono at -3 dB).
+  const pa_channel_map map = device_channel_map(pulse, source, sink_input);
+  const pa_sample_spec spec{PA_SAMPLE_S16LE, kCaptureRate, map.channels};
+  record->channels_ = map.channels;
+  record->stream_.reset(pa_stream_new(pulse.context(), "Mirel capture", &spec, &map));
   if (!record->stream_) return fail(pulse.error_text());
   pa_stream* stream = record->stream_.get();
   pa_stream_set_state_callback(stream, &PulseRecord::on_state, record.get());
@@ -38,7 +84,7 @@ Result<std::unique_ptr<PulseRecord>> PulseRecord::connect(PulseContext& pulse, c
 
   pa_buffer_attr attr;
   std::memset(&attr, 0xFF, sizeof attr);  // server defaults for what does not apply to recording
-  attr.fragsize = kFragmentBytes;
+  attr.fragsize = static_cast<std::uint32_t>(pa_frame_size(&spec)) * kCaptureRate / 1000 * kFragmentMs;
   const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE);
   if (pa_stream_connect_record(stream, source.empty() ? nullptr : source.c_str(), &attr, flags) < 0)
     return fail(pulse.error_text());
@@ -88,13 +134,12 @@ Result<std::size_t> PulseRecord::drain(std::vector<std::int16_t>& out) {
     std::size_t bytes = 0;
     if (pa_stream_peek(stream_.get(), &data, &bytes) < 0) return fail(pulse_.error_text());
     if (bytes == 0) break;
-    const std::size_t samples = bytes / sizeof(std::int16_t);
+    // Record streams deliver whole frames.
+    const std::size_t frames = bytes / (sizeof(std::int16_t) * channels_);
     if (data) {
-      const auto old = out.size();
-      out.resize(old + samples);
-      std::memcpy(out.data() + old, data, samples * sizeof(std::int16_t));
+      audio::append_mono_average(static_cast<const std::int16_t*>(data), frames, channels_, out);
     } else {
-      out.insert(out.end(), samples, 0);  // a hole in the stream: silence of that length
+      out.insert(out.end(), frames, 0);  // a hole in the stream: silence of that length
     }
     pa_stream_drop(stream_.get());
     ++packets;

@@ -41,8 +41,9 @@ class PulseWakeup {
   bool pending_ = false;
 };
 
-// 16 kHz mono s16le: what every capture stream asks the server for.
-const pa_sample_spec& capture_sample_spec();
+// 16 kHz s16le in the device's own channel layout is what a capture stream asks the server
+// for; the drain averages the channels to the mono the pipeline works on.
+inline constexpr std::uint32_t kCaptureRate = 16000;
 
 // One record stream on a context. Connect it, then drain it under the main-loop lock.
 class PulseRecord {
@@ -56,8 +57,8 @@ class PulseRecord {
   PulseRecord(const PulseRecord&) = delete;
   PulseRecord& operator=(const PulseRecord&) = delete;
 
-  // Under the lock: appends every readable sample (holes as zeros); returns the packet count,
-  // or the failure of a stream that died or whose device was suspended.
+  // Under the lock: appends every readable frame averaged to mono (holes as zeros); returns the
+  // packet count, or the failure of a stream that died or whose device was suspended.
   Result<std::size_t> drain(std::vector<std::int16_t>& out);
 
  private:
@@ -70,6 +71,7 @@ class PulseRecord {
   PulseContext& pulse_;
   PulseWakeup& wakeup_;
   PulseStreamPtr stream_;
+  unsigned channels_ = 1;
 };
 
 // os_error_text for a suspended device (the user or the system suspended it).

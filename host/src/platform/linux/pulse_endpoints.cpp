@@ -6,15 +6,15 @@
 namespace mirel::platform::linux_impl {
 
 Result<std::vector<AudioEndpoint>> PulseEndpoints::list(AudioDirection direction) {
+  const bool input = direction == AudioDirection::Input;
+  // Without a readable default the flags simply stay false.
+  const auto defaults = connection_->defaults();
+  const std::string default_name = !defaults ? "" : input ? defaults->source : defaults->sink;
   auto pulse = connection_->get();
   if (!pulse) return fail(pulse.error());
   PulseContext::Lock lock(**pulse);
-  const bool input = direction == AudioDirection::Input;
   auto devices = input ? pulse_sources(**pulse) : pulse_sinks(**pulse);
   if (!devices) return fail(devices.error());
-  // Without a readable default the flags simply stay false.
-  const auto defaults = pulse_defaults(**pulse);
-  const std::string default_name = !defaults ? "" : input ? defaults->source : defaults->sink;
 
   std::vector<AudioEndpoint> endpoints;
   for (auto& device : *devices) {
@@ -26,11 +26,11 @@ Result<std::vector<AudioEndpoint>> PulseEndpoints::list(AudioDirection direction
 }
 
 Result<std::string> PulseEndpoints::default_id(AudioDirection direction, AudioRole) {
+  auto defaults = connection_->defaults();
+  if (!defaults) return fail(defaults.error());
   auto pulse = connection_->get();
   if (!pulse) return fail(pulse.error());
   PulseContext::Lock lock(**pulse);
-  auto defaults = pulse_defaults(**pulse);
-  if (!defaults) return fail(defaults.error());
   const bool input = direction == AudioDirection::Input;
   const std::string name = input ? defaults->source : defaults->sink;
   const std::string none = os_error_text("No default audio device.", kCodeNotFound);

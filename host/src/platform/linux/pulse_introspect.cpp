@@ -133,6 +133,7 @@ Result<PulseDefaults> pulse_defaults(const PulseContext& pulse) {
         if (info) {
           answer->defaults.sink = info->default_sink_name ? info->default_sink_name : "";
           answer->defaults.source = info->default_source_name ? info->default_source_name : "";
+          answer->defaults.pipewire = info->server_name && std::strstr(info->server_name, "PipeWire");
         }
         answer->pulse->signal();
       },

@@ -32,6 +32,7 @@ struct PulseSinkInput {
 struct PulseDefaults {
   std::string sink;
   std::string source;
+  bool pipewire = false;  // the server is PipeWire's PulseAudio server
 };
 
 Result<std::vector<PulseDevice>> pulse_sinks(const PulseContext& pulse);
