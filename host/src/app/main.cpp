@@ -20,6 +20,7 @@
 #include "app/capture_commands.h"
 #include "app/privacy_commands.h"
 #include "app/quit_flow.h"
+#include "app/screen_commands.h"
 #include "app/shell_commands.h"
 #include "app/tray_menu.h"
 #include "app/update_commands.h"
@@ -46,6 +47,7 @@ namespace mirel::app {
 extern const unsigned char kAppIconPng[];
 extern const std::size_t kAppIconPngSize;
 }  // namespace mirel::app
+#include "platform/linux/x11_screen_capture.h"
 
 namespace {
 
@@ -124,6 +126,16 @@ void apply_test_settings(app::AppConfig&, const fs::path&) {}
 std::optional<std::string> test_ca_file() { return std::nullopt; }
 #endif
 
+// Still screenshots from the X server; X11 cannot exclude windows from capture, so Mirel's own
+// leave the screen while their area is captured.
+screen::ScreenBackend linux_screen_backend() {
+  screen::ScreenBackend backend;
+  backend.capture = std::make_shared<platform::linux_impl::X11ScreenCapture>();
+  backend.clock = std::shared_ptr<platform::Clock>(&platform::steady_clock(), [](platform::Clock*) {});
+  backend.hide_own_windows = true;
+  return backend;
+}
+
 struct Runner {
   app::AppConfig config;
   Launch launch;
@@ -179,6 +191,7 @@ struct Runner {
                                            platform::run_on_main(*shell,
                                                                  [this, application] { end_for_update(application); });
                                          }});
+    app::register_screen_commands(*app, linux_screen_backend());
     shell->set_window_event_handler([this](const std::string& label, platform::WindowEvent event) {
       app::handle_window_event(*app, label, event);
     });

@@ -7,12 +7,8 @@ void handle_window_event(App& app, const std::string& label, platform::WindowEve
   switch (event) {
     case WindowEvent::Destroyed:
       if (label == "region") {
-        std::optional<Json> request;
-        {
-          std::lock_guard lock(app.selector_requests.mutex);
-          request = std::exchange(app.selector_requests.current, std::nullopt);
-        }
-        if (request) app.emit_to_main("region-selector-closed", *request);
+        if (auto request = screen::take_request_on_close(app.selector_requests))
+          app.emit_to_main("region-selector-closed", screen::selector_request_json(*request));
       }
       break;
     case WindowEvent::FocusGained:

@@ -31,6 +31,11 @@ struct WindowSpec {
   bool skip_taskbar = false;
   bool focusable = true;
   bool center = true;
+  // Logical position of the window; unset lets `center` or the window manager place it.
+  std::optional<int> x;
+  std::optional<int> y;
+  // Whether the window takes focus when it is first shown.
+  bool focus_on_show = true;
 };
 
 enum class WindowEvent { FocusGained, FocusLost, ScaleChanged, ThemeChanged, CloseRequested, Destroyed };

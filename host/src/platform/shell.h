@@ -12,6 +12,7 @@
 #include "common/result.h"
 #include "platform/capture_protection.h"
 #include "platform/tray.h"
+#include "platform/pages.h"
 
 namespace mirel::platform {
 
@@ -30,6 +31,12 @@ struct MonitorInfo {
   int width = 0;
   int height = 0;
   double scale = 1.0;
+};
+
+// Physical pixels on the virtual desktop.
+struct ScreenPoint {
+  int x = 0;
+  int y = 0;
 };
 
 struct WindowFlags {
@@ -79,6 +86,18 @@ class Shell {
 
   // Puts the icon in the notification area; it stays until the process ends.
   virtual Result<void> create_tray(TraySpec spec) = 0;
+
+  // Creates a window with its page; it stays hidden until shown.
+  virtual Result<void> create_window(const WindowSpec& spec) = 0;
+  // The top-left corner of the window's client area, in physical pixels.
+  virtual Result<ScreenPoint> inner_position(const std::string& label) const = 0;
+  // The monitor that holds the window, in physical pixels; nullopt when it is on none.
+  virtual Result<std::optional<MonitorInfo>> current_monitor(const std::string& label) const = 0;
+  // Keeps the window from ever being activated (shown, re-shown or clicked, it never takes the
+  // keyboard focus). Answers whether the window system reads the state back as set.
+  virtual Result<bool> make_non_activating(const std::string& label) = 0;
+  // Shows the window above all others without activating it; the active window keeps focus.
+  virtual Result<void> show_without_activation(const std::string& label) = 0;
 
   // The outlet of the page in that window, or null when there is none.
   virtual std::shared_ptr<bridge::PageOutlet> outlet(const std::string& label) const = 0;

@@ -156,14 +156,66 @@ Result<std::string> FakeShell::title(const std::string& l) const {
   return it->second.title;
 }
 Result<double> FakeShell::scale_factor(const std::string& l) const {
-  if (!has_window(l)) return fail("window not found: " + l);
-  return 1.0;
+  std::lock_guard lock(mutex_);
+  auto it = windows_.find(l);
+  if (it == windows_.end()) return fail("window not found: " + l);
+  return it->second.scale;
 }
 Result<MonitorInfo> FakeShell::monitor_of(const std::string& l) const {
   if (!has_window(l)) return fail("window not found: " + l);
   return monitors_.front();
 }
 std::vector<MonitorInfo> FakeShell::monitors() const { return monitors_; }
+
+Result<void> FakeShell::create_window(const WindowSpec& spec) {
+  if (create_failure) return fail(*create_failure);
+  Window& window = add_window(spec.label);
+  std::lock_guard lock(mutex_);
+  window.spec = spec;
+  window.title = spec.title;
+  window.focusable = spec.focusable;
+  window.geometry = {spec.x.value_or(0), spec.y.value_or(0), spec.width, spec.height};
+  window.flags.decorated = spec.decorations;
+  window.flags.always_on_top = spec.always_on_top;
+  window.skip_taskbar = spec.skip_taskbar;
+  return {};
+}
+
+Result<ScreenPoint> FakeShell::inner_position(const std::string& l) const {
+  std::lock_guard lock(mutex_);
+  auto it = windows_.find(l);
+  if (it == windows_.end()) return fail("window not found: " + l);
+  const Window& w = it->second;
+  if (w.inner) return *w.inner;
+  return ScreenPoint{static_cast<int>(w.geometry.x * w.scale), static_cast<int>(w.geometry.y * w.scale)};
+}
+
+Result<std::optional<MonitorInfo>> FakeShell::current_monitor(const std::string& l) const {
+  std::lock_guard lock(mutex_);
+  auto it = windows_.find(l);
+  if (it == windows_.end()) return fail("window not found: " + l);
+  if (it->second.on_no_monitor) return std::optional<MonitorInfo>();
+  return std::optional<MonitorInfo>(it->second.monitor.value_or(monitors_.front()));
+}
+
+Result<bool> FakeShell::make_non_activating(const std::string& l) {
+  bool sticks = false;
+  auto done = with(l, [&sticks](Window& w) {
+    w.focusable = false;
+    w.non_activating = w.non_activating_sticks;
+    sticks = w.non_activating;
+  });
+  if (!done) return fail(done.error());
+  return sticks;
+}
+
+Result<void> FakeShell::show_without_activation(const std::string& l) {
+  return with(l, [](Window& w) {
+    w.flags.visible = true;
+    w.flags.always_on_top = true;
+    ++w.shown_without_activation;
+  });
+}
 
 std::shared_ptr<bridge::PageOutlet> FakeShell::outlet(const std::string& l) const {
   std::lock_guard lock(mutex_);

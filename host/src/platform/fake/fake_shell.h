@@ -22,6 +22,14 @@ class FakeShell final : public Shell {
     std::string title;
     std::vector<std::string> scripts;  // what the page was sent, in order
     std::shared_ptr<bridge::PageOutlet> outlet;
+    WindowSpec spec;  // as created by create_window
+    double scale = 1.0;
+    std::optional<ScreenPoint> inner;    // unset: the logical position times the scale
+    std::optional<MonitorInfo> monitor;  // unset: the first monitor
+    bool on_no_monitor = false;
+    bool non_activating = false;
+    bool non_activating_sticks = true;  // what the read-back answers
+    int shown_without_activation = 0;
   };
 
   FakeShell();
@@ -34,6 +42,7 @@ class FakeShell final : public Shell {
   int drain();
   void set_monitors(std::vector<MonitorInfo> monitors) { monitors_ = std::move(monitors); }
   std::vector<std::string> opened_urls;
+  std::optional<std::string> create_failure;  // create_window fails with this text
   std::string clipboard;
 
   void post_to_main(std::function<void()> task) override;
@@ -64,6 +73,11 @@ class FakeShell final : public Shell {
   std::vector<MonitorInfo> monitors() const override;
   Result<NativeWindow> native_window(const std::string& label) const override;
   Result<void> create_tray(TraySpec spec) override;
+  Result<void> create_window(const WindowSpec& spec) override;
+  Result<ScreenPoint> inner_position(const std::string& label) const override;
+  Result<std::optional<MonitorInfo>> current_monitor(const std::string& label) const override;
+  Result<bool> make_non_activating(const std::string& label) override;
+  Result<void> show_without_activation(const std::string& label) override;
   std::shared_ptr<bridge::PageOutlet> outlet(const std::string& label) const override;
   Result<void> open_url(const std::string& url) override;
   Result<void> write_clipboard(const std::string& text) override;

@@ -99,6 +99,8 @@ Result<void> GtkShell::create_window(const WindowSpec& spec) {
   gtk_window_set_skip_taskbar_hint(gtk_window, spec.skip_taskbar);
   gtk_window_set_accept_focus(gtk_window, spec.focusable);
   if (spec.center) gtk_window_set_position(gtk_window, GTK_WIN_POS_CENTER);
+  if (spec.x && spec.y) gtk_window_move(gtk_window, *spec.x, *spec.y);
+  gtk_window_set_focus_on_map(gtk_window, spec.focus_on_show);
   if (spec.transparent) {
     if (GdkVisual* visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(widget))) {
       gtk_widget_set_visual(widget, visual);
@@ -165,6 +167,11 @@ Result<void> GtkShell::window_op(const std::string& label, const std::function<v
 GtkShell::Window* GtkShell::find(const std::string& label) const {
   auto it = windows_.find(label);
   return it == windows_.end() ? nullptr : it->second.get();
+}
+
+GtkWidget* GtkShell::widget_of(const std::string& label) const {
+  Window* window = find(label);
+  return window ? window->widget : nullptr;
 }
 
 void GtkShell::post_to_main(std::function<void()> task) {

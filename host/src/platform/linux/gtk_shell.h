@@ -32,7 +32,7 @@ class GtkShell final : public Shell {
   ~GtkShell() override;
 
   // Creates the window hidden; the window-state store decides when it shows.
-  Result<void> create_window(const WindowSpec& spec);
+  Result<void> create_window(const WindowSpec& spec) override;
   void set_window_event_handler(std::function<void(const std::string&, WindowEvent)> handler);
 
   void post_to_main(std::function<void()> task) override;
@@ -64,6 +64,11 @@ class GtkShell final : public Shell {
   std::vector<MonitorInfo> monitors() const override;
   Result<NativeWindow> native_window(const std::string& label) const override;
   Result<void> create_tray(TraySpec spec) override;
+  // In gtk_shell_selector.cpp: physical geometry and non-activating windows.
+  Result<ScreenPoint> inner_position(const std::string& label) const override;
+  Result<std::optional<MonitorInfo>> current_monitor(const std::string& label) const override;
+  Result<bool> make_non_activating(const std::string& label) override;
+  Result<void> show_without_activation(const std::string& label) override;
   std::shared_ptr<bridge::PageOutlet> outlet(const std::string& label) const override;
   Result<void> open_url(const std::string& url) override;
   Result<void> write_clipboard(const std::string& text) override;
@@ -75,6 +80,8 @@ class GtkShell final : public Shell {
 
  private:
   Window* find(const std::string& label) const;
+  // The toplevel widget of a window; main thread only.
+  GtkWidget* widget_of(const std::string& label) const;
   // Runs a change to one window on the main thread; a missing window is an error.
   Result<void> window_op(const std::string& label, const std::function<void(Window*, GtkWindow*)>& body);
   void on_window_destroyed(const std::string& label);

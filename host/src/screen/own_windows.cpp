@@ -1,0 +1,20 @@
+#include "screen/own_windows.h"
+
+namespace mirel::screen {
+
+OwnWindowsHidden::OwnWindowsHidden(platform::Shell& shell, platform::Clock& clock,
+                                   const std::vector<std::string>& labels, std::chrono::milliseconds settle)
+    : shell_(shell) {
+  for (const auto& label : labels) {
+    auto flags = shell.flags(label);
+    if (flags && flags->visible && !flags->minimized && shell.hide(label)) hidden_.push_back(label);
+  }
+  if (!hidden_.empty()) clock.sleep_for(settle);
+}
+
+OwnWindowsHidden::~OwnWindowsHidden() {
+  // Background work: a window that cannot come back (closed meanwhile) is left alone.
+  for (const auto& label : hidden_) (void)shell_.show_without_activation(label);
+}
+
+}  // namespace mirel::screen
