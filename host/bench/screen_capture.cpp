@@ -193,9 +193,12 @@ int main() {
     if (server > 0) kill(server, SIGTERM);
     return 1;
   }
-  platform::linux_impl::X11ScreenCapture large_capture(large);
-  auto large_monitor = large_capture.monitor_at(0, 0);
-  auto screen = large_capture.capture(large_monitor.value()).value();
+  platform::RgbaImage screen;
+  {
+    // Closed before its server goes away.
+    platform::linux_impl::X11ScreenCapture large_capture(large);
+    screen = large_capture.capture(large_capture.monitor_at(0, 0).value()).value();
+  }
   kill(server, SIGTERM);
   waitpid(server, nullptr, 0);
 

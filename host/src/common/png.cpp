@@ -4,7 +4,7 @@ namespace mirel {
 
 Result<std::vector<std::uint8_t>> encode_png(std::uint32_t width, std::uint32_t height,
                                              std::span<const std::uint8_t> rgba, PngColor color) {
-  return encode_png_spng(width, height, rgba, color);
+  return encode_png_libpng(width, height, rgba, color);
 }
 
 }  // namespace mirel

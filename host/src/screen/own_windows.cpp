@@ -13,8 +13,9 @@ OwnWindowsHidden::OwnWindowsHidden(platform::Shell& shell, platform::Clock& cloc
 }
 
 OwnWindowsHidden::~OwnWindowsHidden() {
-  // Background work: a window that cannot come back (closed meanwhile) is left alone.
-  for (const auto& label : hidden_) (void)shell_.show_without_activation(label);
+  // Background work: a window that cannot come back (closed meanwhile) is left alone. In the
+  // reverse order, so the first (the selector) ends on top again.
+  for (auto label = hidden_.rbegin(); label != hidden_.rend(); ++label) (void)shell_.show_without_activation(*label);
 }
 
 }  // namespace mirel::screen

@@ -8,6 +8,7 @@ import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { basename, join, resolve } from "node:path";
 import { promisify } from "node:util";
+import { inflateSync } from "node:zlib";
 
 const run = promisify(execFile);
 // The test variant of the app: the same program, which also takes the tests' throwaway update key,
@@ -385,6 +386,15 @@ export class MirelPage {
     return value;
   }
 
+  /** Like `invoke`, but the host's reply text itself (key order and number forms as sent). */
+  async invokeText(cmd, args = {}) {
+    const { value, error } = await this.evaluate(`async (message) => window.__MIREL_IPC__.post(message)`, [
+      JSON.stringify({ cmd, args }),
+    ]);
+    if (error) throw new Error(error);
+    return value;
+  }
+
   async close() {
     await this.driver.request("DELETE", `/session/${this.id}`).catch(() => {});
   }
@@ -469,4 +479,148 @@ export class StatusNotifierHost {
       await once(this.child, "exit");
     }
   }
+}
+
+/** An 8-bit RGB or RGBA, non-interlaced PNG file as `{ width, height, rgba }` (4 bytes a pixel). */
+export function decodePng(file) {
+  const signature = "89504e470d0a1a0a";
+  if (file.subarray(0, 8).toString("hex") !== signature)
+    throw new Error("not a PNG file");
+  let width = 0;
+  let height = 0;
+  let channels = 0;
+  const data = [];
+  for (let at = 8; at < file.length;) {
+    const length = file.readUInt32BE(at);
+    const type = file.toString("latin1", at + 4, at + 8);
+    const body = file.subarray(at + 8, at + 8 + length);
+    if (type === "IHDR") {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      if (body[8] !== 8 || (body[9] !== 6 && body[9] !== 2) || body[12] !== 0)
+        throw new Error(
+          `unsupported PNG: depth ${body[8]}, colour type ${body[9]}, interlace ${body[12]}`,
+        );
+      channels = body[9] === 6 ? 4 : 3;
+    } else if (type === "IDAT") {
+      data.push(body);
+    }
+    at += 12 + length;
+  }
+  const raw = inflateSync(Buffer.concat(data));
+  const stride = width * channels;
+  const rows = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let i = 0; i < stride; i++) {
+      const left = i >= channels ? rows[y * stride + i - channels] : 0;
+      const up = y > 0 ? rows[(y - 1) * stride + i] : 0;
+      const upLeft =
+        y > 0 && i >= channels ? rows[(y - 1) * stride + i - channels] : 0;
+      let predictor = 0;
+      if (filter === 1) predictor = left;
+      else if (filter === 2) predictor = up;
+      else if (filter === 3) predictor = (left + up) >> 1;
+      else if (filter === 4) {
+        const p = left + up - upLeft;
+        const [pa, pb, pc] = [
+          Math.abs(p - left),
+          Math.abs(p - up),
+          Math.abs(p - upLeft),
+        ];
+        predictor = pa <= pb && pa <= pc ? left : pb <= pc ? up : upLeft;
+      }
+      rows[y * stride + i] = (line[i] + predictor) & 0xff;
+    }
+  }
+  if (channels === 4) return { width, height, rgba: rows };
+  const rgba = Buffer.alloc(width * height * 4, 255);
+  for (let p = 0; p < width * height; p++)
+    rows.copy(rgba, p * 4, p * 3, p * 3 + 3);
+  return { width, height, rgba };
+}
+
+/** The screen's pixels in a rectangle, as ImageMagick's `import` reads them: RGBA, 4 bytes a pixel. */
+export async function screenPixels(x, y, width, height) {
+  const { stdout } = await run(
+    "import",
+    [
+      "-window",
+      "root",
+      "-crop",
+      `${width}x${height}+${x}+${y}`,
+      "-depth",
+      "8",
+      "rgba:-",
+    ],
+    { encoding: "buffer", maxBuffer: 64 * 1024 * 1024 },
+  );
+  return stdout;
+}
+
+export const testWindowBinary = resolve(
+  process.env.MIREL_TEST_WINDOW ??
+    new URL("../../../build/mirel-test-window", import.meta.url).pathname,
+);
+
+/**
+ * A window of the test's own at (x, y): `pattern` paints a 240 × 160 pattern (patternPixel),
+ * `focus` is an ordinary window that takes the keyboard focus, like a terminal. Resolves once
+ * it is on screen, with its X id (decimal) and `close()`.
+ */
+export async function testWindow(kind, x, y) {
+  const child = spawn(testWindowBinary, [kind, String(x), String(y)], {
+    stdio: ["pipe", "pipe", "inherit"],
+  });
+  let output = "";
+  const id = await new Promise((resolve_, reject) => {
+    child.stdout.on("data", (chunk) => {
+      output += chunk;
+      const match = /ready (\d+)/.exec(output);
+      if (match) resolve_(match[1]);
+    });
+    child.on("exit", (code) =>
+      reject(new Error(`mirel-test-window exited (${code})`)),
+    );
+  });
+  const close = async () => {
+    if (child.exitCode !== null || child.signalCode !== null) return;
+    child.stdin.end();
+    await once(child, "exit");
+  };
+  return { id, close };
+}
+
+export const patternSize = { width: 240, height: 160 };
+
+/** The pattern window's pixel at (x, y) as [r, g, b]: a 1-pixel checkerboard edge, four quadrants. */
+export function patternPixel(x, y) {
+  if (x < 8) return (x + y) % 2 ? [255, 255, 255] : [0, 0, 0];
+  const right = x >= 8 + (patternSize.width - 8) / 2;
+  const bottom = y >= patternSize.height / 2;
+  if (!right && !bottom) return [255, 0, 0];
+  if (right && !bottom) return [0, 255, 0];
+  if (!right && bottom) return [0, 0, 255];
+  return [255, 255, 0];
+}
+
+/** Where the keyboard is: X's input focus and, under an EWMH window manager, its active window. */
+export async function keyboardFocus() {
+  const { stdout: focus } = await run("xdotool", ["getwindowfocus"]);
+  let active = null;
+  try {
+    const { stdout } = await run("xprop", [
+      "-root",
+      "-notype",
+      "_NET_ACTIVE_WINDOW",
+    ]);
+    active = /window id # (0x[0-9a-f]+)/.exec(stdout)?.[1] ?? null;
+  } catch {
+    // no window manager: only the input focus says where keys go
+  }
+  return {
+    focus: focus.trim(),
+    active: active === null ? null : String(Number(active)),
+  };
 }

@@ -78,8 +78,10 @@ export function SelectorPage() {
           return;
         }
         if (mine !== generation.current) return;
-        if (shot) setPreview({ request, shot });
-        else setError(message(failure));
+        if (shot) {
+          setPreview({ request, shot });
+          setArea(null);
+        } else setError(message(failure));
       } catch (captureError) {
         if (mine === generation.current) setError(message(captureError));
       } finally {

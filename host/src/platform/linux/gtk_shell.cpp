@@ -83,6 +83,7 @@ GtkShell::~GtkShell() {
 }
 
 Result<void> GtkShell::create_window(const WindowSpec& spec) {
+  if (!is_main_thread()) return run_on_main(*this, [&] { return create_window(spec); });
   auto window = std::make_unique<Window>();
   window->shell = this;
   window->label = spec.label;
