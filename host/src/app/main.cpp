@@ -1,3 +1,4 @@
+#include <X11/Xlib.h>
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <pthread.h>
@@ -263,6 +264,8 @@ struct Runner {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Screen captures use their own X connection on worker threads; Xlib must know before any call.
+  XInitThreads();
   platform::linux_impl::wait_for_replaced_process(argc, argv);
   Launch launch;
   std::error_code no_path;

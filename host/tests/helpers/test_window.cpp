@@ -3,7 +3,8 @@
 //                                   known pattern (see patternPixel in mirel-driver.mjs)
 //   mirel-test-window focus X Y     an ordinary window, like a terminal, that takes the
 //                                   keyboard focus once it is shown
-// Prints "ready <window id>" when it is on screen; ends when its standard input closes.
+// Prints "ready <window id>" when it is on screen; the line "lower" on its standard input puts
+// it below every other window (answered "lowered"); ends when its standard input closes.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <poll.h>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -91,7 +93,14 @@ int main(int argc, char** argv) {
     if (poll(fds, 2, -1) < 0) break;
     if (fds[1].revents) {
       char buffer[64];
-      if (read(STDIN_FILENO, buffer, sizeof buffer) <= 0) break;
+      const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
+      if (got <= 0) break;
+      if (std::string_view(buffer, static_cast<std::size_t>(got)).find("lower") != std::string_view::npos) {
+        XLowerWindow(display, window);
+        XSync(display, False);
+        std::printf("lowered\n");
+        std::fflush(stdout);
+      }
     }
   }
   image->data = nullptr;

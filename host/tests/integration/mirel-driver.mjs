@@ -567,7 +567,7 @@ export const testWindowBinary = resolve(
 /**
  * A window of the test's own at (x, y): `pattern` paints a 240 × 160 pattern (patternPixel),
  * `focus` is an ordinary window that takes the keyboard focus, like a terminal. Resolves once
- * it is on screen, with its X id (decimal) and `close()`.
+ * it is on screen, with its X id (decimal), `lower()` and `close()`.
  */
 export async function testWindow(kind, x, y) {
   const child = spawn(testWindowBinary, [kind, String(x), String(y)], {
@@ -589,7 +589,13 @@ export async function testWindow(kind, x, y) {
     child.stdin.end();
     await once(child, "exit");
   };
-  return { id, close };
+  /** Puts the window below all others (a window manager's own stacking cannot do that for it). */
+  const lower = async () => {
+    const before = output.length;
+    child.stdin.write("lower\n");
+    await waitFor(() => output.slice(before).includes("lowered"), { what: "the test window to go under" });
+  };
+  return { id, close, lower };
 }
 
 export const patternSize = { width: 240, height: 160 };

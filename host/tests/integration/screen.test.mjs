@@ -101,6 +101,7 @@ describe("screen capture and the area selector", () => {
   let driver;
   let page;
   let panel;
+  let pattern;
   const windows = [];
 
   before(async () => {
@@ -110,7 +111,8 @@ describe("screen capture and the area selector", () => {
     page = await driver.session();
     await page.ready();
     [panel] = await waitFor(visiblePanels, { what: "the panel" });
-    windows.push(await testWindow("pattern", PATTERN.x, PATTERN.y));
+    pattern = await testWindow("pattern", PATTERN.x, PATTERN.y);
+    windows.push(pattern);
     // The page records the host events it receives.
     await page.execute(`const ipc = window.__MIREL_IPC__; const previous = ipc.onEvent; window.__events = [];
       ipc.onEvent = (name, payload) => { window.__events.push({ name, payload }); if (previous) previous(name, payload); };`);
@@ -183,6 +185,8 @@ describe("screen capture and the area selector", () => {
       what: "the terminal's focus",
     });
     const before_ = await keyboardFocus();
+    // Under a window manager, the terminal is also its active window.
+    if (before_.active !== null) assert.equal(before_.active, terminal.id);
 
     // The panel lies over the pattern: a capture that showed Mirel's windows would show it.
     await run("xdotool", [
@@ -192,7 +196,8 @@ describe("screen capture and the area selector", () => {
       String(PATTERN.x - 50),
       String(PATTERN.y - 50),
     ]);
-    await run("xdotool", ["windowraise", panel]);
+    // The pattern is not managed: a window manager stacks its own windows, so the pattern goes under.
+    await pattern.lower();
     const covered = await screenPixels(
       PATTERN.x,
       PATTERN.y,
