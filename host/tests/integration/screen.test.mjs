@@ -96,6 +96,30 @@ async function findColour(area, rgb, { filled = 0.5 } = {}) {
   };
 }
 
+/** The visible selector window's X id. */
+async function selectorWindow() {
+  const [id] = await waitFor(
+    async () =>
+      (
+        await run("xdotool", ["search", "--onlyvisible", "--name", "^Mirel — select area$"]).catch(() => ({
+          stdout: "",
+        }))
+      ).stdout
+        .split("\n")
+        .filter(Boolean),
+    { what: "the selector window" },
+  );
+  return id;
+}
+
+/** Waits until the selector page has painted its hint (white) at the top of the right monitor. */
+async function selectorPageShown() {
+  await waitFor(() => findColour({ x: RIGHT.x + 280, y: 10, width: 400, height: 60 }, [255, 255, 255], { filled: 0 }), {
+    what: "the selector page",
+    timeoutMs: 30000,
+  });
+}
+
 describe("screen capture and the area selector", () => {
   let profile;
   let driver;
@@ -214,20 +238,7 @@ describe("screen capture and the area selector", () => {
       ok: null,
     });
     assert.deepEqual(await page.invoke("open_region_selector"), { ok: null });
-    const [selector] = await waitFor(
-      async () =>
-        (
-          await run("xdotool", [
-            "search",
-            "--onlyvisible",
-            "--name",
-            "^Mirel — select area$",
-          ]).catch(() => ({ stdout: "" }))
-        ).stdout
-          .split("\n")
-          .filter(Boolean),
-      { what: "the selector window" },
-    );
+    const selector = await selectorWindow();
     assert.deepEqual(await windowGeometry(selector), RIGHT);
     assert.deepEqual(
       await keyboardFocus(),
@@ -238,19 +249,7 @@ describe("screen capture and the area selector", () => {
       err: "Close the existing screenshot selector before starting another request.",
     });
 
-    // The page has painted its hint (white) at the top of the monitor.
-    await waitFor(
-      () =>
-        findColour(
-          { x: RIGHT.x + 280, y: 10, width: 400, height: 60 },
-          [255, 255, 255],
-          { filled: 0 },
-        ),
-      {
-        what: "the selector page",
-        timeoutMs: 30000,
-      },
-    );
+    await selectorPageShown();
     const end = {
       x: PATTERN.x + patternSize.width,
       y: PATTERN.y + patternSize.height,
@@ -337,6 +336,34 @@ describe("screen capture and the area selector", () => {
       },
     );
     assert.equal((await events("region-selector-closed")).length, 1);
+  });
+
+  it("with the keyboard the selector takes the focus, and Escape closes it and ends the request once", async () => {
+    const terminal = await testWindow("focus", 100, 400);
+    windows.push(terminal);
+    await waitFor(async () => (await keyboardFocus()).focus === terminal.id, { what: "the terminal's focus" });
+    const request = { sessionId: "session-2", requestId: randomUUID() };
+    assert.deepEqual(await page.invoke("begin_region_request", { request }), { ok: null });
+    assert.deepEqual(await page.invoke("open_region_selector"), { ok: null });
+    // Again: the same selector is shown again, not a second one.
+    assert.deepEqual(await page.invoke("open_region_selector"), { ok: null });
+    await selectorWindow();
+    await selectorPageShown();
+    assert.equal(
+      (await run("xdotool", ["search", "--name", "^Mirel — select area$"])).stdout.split("\n").filter(Boolean).length,
+      1,
+    );
+    assert.equal((await keyboardFocus()).focus, terminal.id);
+
+    assert.deepEqual(await page.invoke("reveal_region_selector", { keyboard: true }), { ok: null });
+    await waitFor(async () => (await keyboardFocus()).focus !== terminal.id, { what: "the selector's focus" });
+    await run("xdotool", ["key", "Escape"]);
+    await waitFor(
+      async () => (await events("region-selector-closed")).some((e) => e.payload.requestId === request.requestId),
+      { what: "region-selector-closed" },
+    );
+    const closed = (await events("region-selector-closed")).filter((e) => e.payload.requestId === request.requestId);
+    assert.deepEqual(closed.map((e) => e.payload), [request]);
   });
 
   it("refuses a region capture once the selector is gone, and request commands from the wrong window", async () => {

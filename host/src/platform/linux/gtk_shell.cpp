@@ -23,6 +23,15 @@ namespace {
 
 Error no_window(const std::string& label) { return fail("window not found: " + label); }
 
+// Focus is asked for on the user's behalf (a tray click, the page's request): stamped now, so the
+// X server does not refuse it as older than the last focus change, which it would with the time
+// of Mirel's own last input event.
+guint32 focus_time(GtkWidget* widget) {
+  GdkWindow* window = gtk_widget_get_window(widget);
+  if (window && GDK_IS_X11_WINDOW(window)) return gdk_x11_get_server_time(window);
+  return GDK_CURRENT_TIME;
+}
+
 }  // namespace
 
 struct WindowCallbacks {
@@ -219,7 +228,7 @@ Result<void> GtkShell::focus(const std::string& label) {
   return window_op(label, [&](Window* window, GtkWindow* gtk_window) {
     (void)window;
     (void)gtk_window;
-    gtk_window_present_with_time(gtk_window, GDK_CURRENT_TIME);
+    gtk_window_present_with_time(gtk_window, focus_time(window->widget));
   });
 }
 Result<void> GtkShell::minimize(const std::string& label) {
