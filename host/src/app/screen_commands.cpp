@@ -1,5 +1,6 @@
 #include "app/screen_commands.h"
 
+#include "privacy/capture_protection.h"
 #include "screen/selector_requests.h"
 #include "screen/selector_window.h"
 
@@ -35,11 +36,15 @@ Result<screen::SelectorRequest> read_request(ArgReader& args, const std::string&
   return request;
 }
 
-// This desktop has no capture exclusion: the selector's protection is the privacy choice, and
-// the selector keeps itself out of its captures by hiding.
+// Capture protection on, verified by reading it back, then applied by the compositor before the
+// selector shows. Where the desktop has no capture exclusion (X11) this succeeds without effect,
+// and the selector keeps itself out of its captures by hiding.
 screen::ProtectSelector protect_selector(App& app) {
   return [&app]() -> Result<void> {
-    privacy::apply_window_privacy(app.shell, app.window_privacy, screen::kSelectorLabel);
+    if (auto set = privacy::set_capture_protection(app.capture_protection, screen::kSelectorLabel, true); !set)
+      return set;
+    if (auto flushed = app.capture_protection.flush(); !flushed)
+      return fail("Windows could not finish applying capture protection: " + flushed.error());
     return {};
   };
 }

@@ -5,6 +5,7 @@
 
 #include "app/screen_commands.h"
 #include "app/window_events.h"
+#include "platform/fake/fake_capture_protection.h"
 #include "platform/fake/fake_clock.h"
 #include "platform/fake/fake_screen_capture.h"
 #include "platform/fake/fake_shell.h"
@@ -27,7 +28,8 @@ class ScreenCommands : public testing::Test {
   std::shared_ptr<platform::fake::FakeClock> clock = std::make_shared<platform::fake::FakeClock>();
   std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("mirel-screen-commands-" + std::to_string(::getpid()));
-  App app{builtin_app_config().value(), shell, dir / "window-state.json"};
+  platform::fake::FakeCaptureProtection protection{shell};
+  App app{builtin_app_config().value(), shell, protection, dir / "window-state.json"};
 
   void SetUp() override {
     shell.add_window("main").flags.visible = true;
@@ -197,6 +199,8 @@ TEST_F(ScreenCommands, OpenLaysTheSelectorOverThePanelsMonitorWithoutActivatingI
   EXPECT_TRUE(region->spec.always_on_top);
   EXPECT_FALSE(region->spec.resizable);
   EXPECT_FALSE(region->spec.focus_on_show);
+  EXPECT_EQ(protection.affinity["region"], platform::kAffinityExcludeFromCapture);
+  EXPECT_EQ(protection.flushes, 1);
   EXPECT_TRUE(region->non_activating);
   EXPECT_FALSE(region->focusable);
   EXPECT_TRUE(region->flags.visible);
@@ -229,6 +233,17 @@ TEST_F(ScreenCommands, RevealWithTheKeyboardFocusesAndWithoutLeavesTheFocusAlone
 }
 
 TEST_F(ScreenCommands, OpenFailuresLeaveNoSelectorBehind) {
+  // A selector that cannot be protected is closed before anyone sees it.
+  protection.failing_writes.insert("region");
+  EXPECT_EQ(call("open_region_selector")["err"], "Windows rejected capture protection: Invalid window handle. (0x80070578)");
+  EXPECT_FALSE(shell.has_window("region"));
+  protection.failing_writes.clear();
+  protection.flush_error = "the compositor is gone";
+  EXPECT_EQ(call("open_region_selector")["err"],
+            "Windows could not finish applying capture protection: the compositor is gone");
+  EXPECT_FALSE(shell.has_window("region"));
+  protection.flush_error.reset();
+
   shell.create_failure = "could not build the window";
   EXPECT_EQ(call("open_region_selector")["err"], "could not build the window");
   shell.create_failure.reset();
