@@ -11,8 +11,8 @@
 #include "common/json.h"
 #include "common/result.h"
 #include "platform/capture_protection.h"
-#include "platform/tray.h"
 #include "platform/pages.h"
+#include "platform/tray.h"
 
 namespace mirel::platform {
 

@@ -235,7 +235,8 @@ TEST_F(ScreenCommands, RevealWithTheKeyboardFocusesAndWithoutLeavesTheFocusAlone
 TEST_F(ScreenCommands, OpenFailuresLeaveNoSelectorBehind) {
   // A selector that cannot be protected is closed before anyone sees it.
   protection.failing_writes.insert("region");
-  EXPECT_EQ(call("open_region_selector")["err"], "Windows rejected capture protection: Invalid window handle. (0x80070578)");
+  EXPECT_EQ(call("open_region_selector")["err"],
+            "Windows rejected capture protection: Invalid window handle. (0x80070578)");
   EXPECT_FALSE(shell.has_window("region"));
   protection.failing_writes.clear();
   protection.flush_error = "the compositor is gone";
