@@ -175,15 +175,17 @@ describe("screen capture and the area selector", () => {
       RIGHT.width,
       RIGHT.height,
     );
-    // The panel's page may repaint between the two captures (a caret, a spinner); all else is fixed.
+    // The panel's page may repaint between the two captures (a caret, a spinner), and a window
+    // manager may recolour its frame as focus moves; all else is fixed.
     const inPanel = await windowGeometry(panel);
+    const frame = 40;
     const changed = differences(shot.rgba, reference, RIGHT.width).filter(
       ({ x, y }) =>
         !(
-          x + RIGHT.x >= inPanel.x &&
-          x + RIGHT.x < inPanel.x + inPanel.width &&
-          y >= inPanel.y &&
-          y < inPanel.y + inPanel.height
+          x + RIGHT.x >= inPanel.x - frame &&
+          x + RIGHT.x < inPanel.x + inPanel.width + frame &&
+          y >= inPanel.y - frame &&
+          y < inPanel.y + inPanel.height + frame
         ),
     );
     assert.deepEqual(changed.slice(0, 5), []);
