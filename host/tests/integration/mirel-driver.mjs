@@ -16,8 +16,9 @@ const run = promisify(execFile);
 export const mirelBinary = resolve(
   process.env.MIREL_BINARY ?? new URL("../../../build/mirel-test", import.meta.url).pathname,
 );
-// The kernel keeps the first 15 bytes of a program's name.
-const mirelName = basename(mirelBinary).slice(0, 15);
+// Process names of the app: the one under test, and copies of it installed as `mirel` (the kernel
+// keeps the first 15 bytes of a name).
+const mirelNames = new Set(["mirel", basename(mirelBinary).slice(0, 15)]);
 
 export const serviceBinary = resolve(
   process.env.MIREL_SERVICE_BINARY ?? new URL("../../../service/bin/mirel-service", import.meta.url).pathname,
@@ -225,7 +226,7 @@ export async function windowStates(id) {
 export async function mirelPids(profile) {
   return profileProcesses(profile).filter((pid) => {
     try {
-      return readFileSync(`/proc/${pid}/comm`, "utf8").trim() === mirelName;
+      return mirelNames.has(readFileSync(`/proc/${pid}/comm`, "utf8").trim());
     } catch {
       return false;
     }

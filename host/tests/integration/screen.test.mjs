@@ -295,11 +295,10 @@ describe("screen capture and the area selector", () => {
       before_,
       "capturing and revealing leave the keyboard where it was",
     );
-    assert.equal(
-      (await visiblePanels()).length,
-      1,
-      "the panel is back after the capture",
-    );
+    // The panel is shown again after the capture, in its own main-loop turn.
+    await waitFor(async () => (await visiblePanels()).length === 1, {
+      what: "the panel back after the capture",
+    });
     await run("xdotool", [
       "mousemove",
       "--sync",
