@@ -8,6 +8,7 @@ import { mkdirSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { parseArgs } from "node:util";
 import { promisify } from "node:util";
+import { choose, click } from "../host/tests/integration/live-flow.mjs";
 import { WebDriver, freshProfile, sleep, visiblePanels, waitFor } from "../host/tests/integration/mirel-driver.mjs";
 
 const run = promisify(execFile);
@@ -34,19 +35,6 @@ const setInput = `(selector, value) => {
   Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(input, value);
   input.dispatchEvent(new Event("input", { bubbles: true }));
   return true;
-}`;
-const clickButton = `(pattern) => {
-  const re = new RegExp(pattern);
-  const button = [...document.querySelectorAll("button")].find((b) => re.test(b.textContent.trim()) && !b.disabled);
-  if (!button) return false;
-  button.click();
-  return true;
-}`;
-const chooseTile = `(title) => {
-  const label = [...document.querySelectorAll("label")].find((l) => l.querySelector(".choice-title")?.textContent.trim() === title);
-  if (!label) return false;
-  label.querySelector("input").click();
-  return label.querySelector("input").checked;
 }`;
 const chooseOption = `(label, value) => {
   const select = document.querySelector('select[aria-label="' + label + '"]');
@@ -100,21 +88,21 @@ try {
   await screenshot("sign-in", "the sign-in screen");
   await onPage(setInput, "input[type=email]", email);
   await onPage(setInput, "input[autocomplete=current-password]", password);
-  await onPage(clickButton, "^Sign in$");
+  await click(page, "^Sign in$");
   await waitFor(() => textShown("Recent sessions"), { timeoutMs: 60000, what: "the home screen after sign-in" });
   await screenshot("home", "signed in, the home screen");
 
-  await onPage(clickButton, "^Interview");
-  await waitFor(() => onPage(chooseTile, "Virtual Microphone"), { timeoutMs: 60000, what: "the virtual microphone" });
+  await click(page, "^Interview");
+  await waitFor(() => choose(page, "Virtual Microphone"), { timeoutMs: 60000, what: "the virtual microphone" });
   await page.execute(
     `[...document.querySelectorAll("summary")].find((s) => s.textContent.startsWith("A specific device"))?.click()`,
   );
-  await waitFor(() => onPage(chooseTile, "Speakers"), { what: "the virtual speakers" });
+  await waitFor(() => choose(page, "Speakers"), { what: "the virtual speakers" });
   await page.execute(`[...document.querySelectorAll(".choice-title")].find((t) => t.textContent.trim() === "Virtual Microphone")
     ?.scrollIntoView({ block: "center" })`);
   await screenshot("setup", "setting up an interview with the virtual devices");
 
-  await onPage(clickButton, "^Start Session$");
+  await click(page, "^Start Session$");
   await waitFor(() => page.execute("return document.querySelector('.status-chip')?.textContent === 'Listening'"), {
     timeoutMs: 60000,
     what: "the live view listening",
@@ -125,7 +113,7 @@ try {
   await page.invoke("window|set_size", { width: 920, height: 680 });
   await waitFor(() => onPage(chooseOption, "Replay", "technical_interview"), { what: "the replay choice" });
   await onPage(chooseOption, "Replay speed", "5");
-  await onPage(clickButton, "^Play$");
+  await click(page, "^Play$");
   await waitFor(() => page.execute("return document.querySelectorAll('.transcript li').length >= 2"), {
     timeoutMs: 60000,
     what: "the replay's transcript",
@@ -147,8 +135,8 @@ try {
   );
   await screenshot("live-answer", "a technical interview replayed, with a suggested answer");
 
-  await onPage(clickButton, "^End$");
-  await waitFor(() => onPage(clickButton, "^End session$"), { what: "the end dialog" });
+  await click(page, "^End$");
+  await waitFor(() => click(page, "^End session$"), { what: "the end dialog" });
   await page.invoke("window|set_size", { width: 380, height: 520 });
   await waitFor(() => textShown("Recent sessions"), { timeoutMs: 60000, what: "the home screen after the session" });
   await screenshot("after-session", "back home, the session in the list");

@@ -36,6 +36,11 @@ const chooseTile = `(title) => {
   return label.querySelector("input").checked;
 }`;
 
+/** Ticks the choice tile titled `title`; whether it is now chosen. */
+export function choose(page, title) {
+  return page.execute(`return (${chooseTile})(arguments[0])`, [title]);
+}
+
 /** Clicks the first enabled button whose text matches `pattern`; false when there is none. */
 export function click(page, pattern) {
   return page.execute(`return (${clickButton})(arguments[0])`, [pattern]);
@@ -59,11 +64,11 @@ export async function signIn(page, service, account = { email: "ada@example.com"
  * live view listens. Returns the launch the setup handed to the live view. */
 export async function startInterview(page) {
   await click(page, "^Interview");
-  await waitFor(() => page.execute(`return (${chooseTile})(arguments[0])`, ["Virtual Microphone"]), {
+  await waitFor(() => choose(page, "Virtual Microphone"), {
     what: "the virtual microphone",
   });
   await page.execute(`[...document.querySelectorAll("summary")].find((s) => s.textContent.startsWith("A specific device"))?.click()`);
-  await waitFor(() => page.execute(`return (${chooseTile})(arguments[0])`, ["Speakers"]), { what: "the speakers output" });
+  await waitFor(() => choose(page, "Speakers"), { what: "the speakers output" });
   await click(page, "^Start Session$");
   await waitFor(() => page.execute("return document.querySelector('.status-chip')?.textContent === 'Listening'"), {
     what: "the live view listening",
