@@ -26,6 +26,7 @@
 #include "platform/linux/x11_screen_capture.h"
 #include "screen/crop.h"
 #include "screen/screenshot_result.h"
+#include "spawn_quiet.h"
 
 using namespace std::chrono;
 using namespace mirel;
@@ -106,20 +107,11 @@ double time_ms(const std::function<void()>& work) {
   return duration<double, std::milli>(steady_clock::now() - start).count();
 }
 
-// Runs a program with its standard output discarded and waits for it.
+// Runs a program with its output discarded and waits for it.
 bool run_quiet(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (auto& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  const bool spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
-  posix_spawn_file_actions_destroy(&actions);
+  const pid_t pid = mirel::bench::spawn_quiet(std::move(args));
   int status = 0;
-  return spawned && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // A private 2560 x 1440 X server for the encoder comparison; its display name, or empty.
