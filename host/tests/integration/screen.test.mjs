@@ -96,6 +96,25 @@ async function findColour(area, rgb, { filled = 0.5 } = {}) {
   };
 }
 
+/**
+ * Where a preview's button stays: once the picture shows (its red quarter is on screen) and the
+ * button is found at the same place twice in a row. The buttons render before the picture is
+ * decoded, and move when it takes its size.
+ */
+async function settledButton(preview, rgb, what) {
+  let last = null;
+  return waitFor(
+    async () => {
+      const pictured = await findColour(preview, [255, 0, 0], { filled: 0 });
+      const found = pictured && (await findColour(preview, rgb));
+      const same = found && last && found.x === last.x && found.y === last.y;
+      last = found;
+      return same ? found : null;
+    },
+    { what, timeoutMs: 30000, intervalMs: 300 },
+  );
+}
+
 /** The visible selector window's X id. */
 async function selectorWindow() {
   const [id] = await waitFor(
@@ -204,7 +223,7 @@ describe("screen capture and the area selector", () => {
     expectPattern(crop, "capture_screen");
   });
 
-  it("opens the selector over the panel's monitor without taking the keyboard, and a dragged area comes back as exactly the pattern", { todo: "flaky beside other full runs: after Analyze, region-captured sometimes never arrives; cause not found yet" }, async () => {
+  it("opens the selector over the panel's monitor without taking the keyboard, and a dragged area comes back as exactly the pattern", async () => {
     const terminal = await testWindow("focus", 100, 100);
     windows.push(terminal);
     await waitFor(async () => (await keyboardFocus()).focus === terminal.id, {
@@ -286,10 +305,7 @@ describe("screen capture and the area selector", () => {
       width: 600,
       height: 500,
     };
-    const analyze = await waitFor(() => findColour(preview, ACCENT), {
-      what: "the Analyze button",
-      timeoutMs: 30000,
-    });
+    const analyze = await settledButton(preview, ACCENT, "the Analyze button");
     assert.deepEqual(
       await keyboardFocus(),
       before_,
@@ -339,7 +355,7 @@ describe("screen capture and the area selector", () => {
     assert.equal((await events("region-selector-closed")).length, 1);
   });
 
-  it("with the keyboard the selector takes the focus, and Escape closes it and ends the request once", { todo: "fails when the test before it leaves the selector open" }, async () => {
+  it("with the keyboard the selector takes the focus, and Escape closes it and ends the request once", async () => {
     const terminal = await testWindow("focus", 100, 400);
     windows.push(terminal);
     await waitFor(async () => (await keyboardFocus()).focus === terminal.id, { what: "the terminal's focus" });
@@ -367,7 +383,7 @@ describe("screen capture and the area selector", () => {
     assert.deepEqual(closed.map((e) => e.payload), [request]);
   });
 
-  it("refuses a region capture once the selector is gone, and request commands from the wrong window", { todo: "fails when the test before it leaves the selector open" }, async () => {
+  it("refuses a region capture once the selector is gone, and request commands from the wrong window", async () => {
     assert.deepEqual(
       await page.invoke("capture_region", {
         x: 0,
