@@ -105,12 +105,26 @@ function disposeProfile(profile) {
 }
 
 export async function freePort() {
-  const server = createServer();
-  server.listen(0, "127.0.0.1");
-  await once(server, "listening");
-  const { port } = server.address();
-  server.close();
-  return port;
+  // Below the ephemeral range: a port from it can be handed to any outgoing connection on the
+  // machine between this check and the program's own bind, or while a program restarts on it
+  // (an update relaunch); a port below it is only ever taken by an explicit bind.
+  const [ephemeralLow] = readFileSync("/proc/sys/net/ipv4/ip_local_port_range", "utf8")
+    .trim()
+    .split(/\s+/)
+    .map(Number);
+  const low = 10000;
+  const high = Math.max(low + 1000, ephemeralLow || 32768);
+  for (;;) {
+    const port = low + Math.floor(Math.random() * (high - low));
+    const server = createServer();
+    const bound = await new Promise((resolve_) => {
+      server.once("error", () => resolve_(false));
+      server.listen(port, "127.0.0.1", () => resolve_(true));
+    });
+    if (!bound) continue;
+    await new Promise((resolve_) => server.close(resolve_));
+    return port;
+  }
 }
 
 /**

@@ -50,6 +50,15 @@ function listening(port) {
     });
 }
 
+// What holds `port` when the app could not bind it.
+function socketsOn(port) {
+  try {
+    return execFileSync("ss", ["-tanp", `( sport = :${port} or dport = :${port} )`]).toString();
+  } catch (error) {
+    return String(error);
+  }
+}
+
 describe("updates through the host", () => {
   let work;
   let certificates;
@@ -104,7 +113,7 @@ describe("updates through the host", () => {
     // Only once the app listens there: the driver picks a free port of its own, which must not
     // be the one the app has not bound yet.
     await waitFor(() => listening(port), { timeoutMs: 60000, what: `the app to listen on ${port}` }).catch((error) => {
-      throw new Error(`${error.message}; the app printed: ${app.output()}`);
+      throw new Error(`${error.message}; the app printed: ${app.output()}; sockets on the port:\n${socketsOn(port)}`);
     });
     const driver = await WebDriver.start(profile.env, { target: `127.0.0.1:${port}` });
     cleanups.push(() => driver.stop());
@@ -143,7 +152,7 @@ describe("updates through the host", () => {
     assert.equal(last, size);
   }
 
-  it("checks, downloads with progress, refuses a tampered package, installs, and the new version takes over", { todo: "flaky in the full suite: the re-launched app sometimes does not listen on its automation port; cause not found yet" }, async () => {
+  it("checks, downloads with progress, refuses a tampered package, installs, and the new version takes over", async () => {
     const profile = updateProfile();
     const apps = join(work, "apps", "mirel");
     installedCopy(join(work, "apps"));
