@@ -20,6 +20,7 @@ import type { LaunchConfig } from "../live/capture/types";
 import type { CaptureBinding } from "../live/capture/useCaptureController";
 import { useMeterChips } from "../live/capture/useMeterChips";
 import { SignInAgainBanner } from "../screens/SignInAgainBanner";
+import { ArchitectureCritique, useLiveScreenshot } from "../screenshot/liveScreenshot";
 import { useShell } from "../shell";
 import { confirmAction } from "../ui/confirm";
 import { answerCardActions, sessionAnswerLanguage } from "./answerCardActions";
@@ -64,6 +65,10 @@ export function LiveView({
   const ended = state.state === "ended";
   const paused = state.state === "paused";
   const chips = useMeterChips(capture.controller, capture.snapshot, paused);
+  const screenshot = useLiveScreenshot({
+    sessionId: session.id,
+    canSend: !signInExpired && !ended && state.connection === "open",
+  });
 
   const chip = statusChip(state);
   const health = overallHealth(state.connection, capture.snapshot.health);
@@ -202,6 +207,8 @@ export function LiveView({
           retryDisabled={ending || ended}
           onRetry={capture.restart}
         />
+        {screenshot.notice}
+        {session.type !== "mock" && <ArchitectureCritique sessionId={session.id} />}
       </div>
 
       {paused && (
@@ -252,6 +259,15 @@ export function LiveView({
           onClick={() => actions.answer()}
         >
           Answer
+        </button>
+        <button
+          type="button"
+          className="button"
+          disabled={ended || screenshot.disabledReason !== null}
+          title={screenshot.disabledReason ?? "Screenshot"}
+          onClick={screenshot.start}
+        >
+          Screenshot
         </button>
         <span className="control-spacer" />
         <button

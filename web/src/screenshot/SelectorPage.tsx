@@ -1,176 +1,191 @@
-// A minimal area selector: drag an area, the window steps aside while the host captures it,
-// then a preview with Analyze / Retake. The full screenshot flow of the live view builds on it.
-import { useCallback, useEffect, useRef, useState, type PointerEvent } from "react";
-import { currentWindow, emitTo, invoke } from "../bridge";
+// The area selector (overlay.html, window `region`): a dimmed sheet over the monitor on which the
+// user drags the area to capture, then a preview to send with "Analyze".
+import { useEffect, useState, type PointerEvent } from "react";
+import { isTall, offersScrollToEnd, sizeLine, stopNote } from "./previewNotes";
 import { areaBetween, isSelection, type CaptureArea, type Point } from "./selection";
+import { useSelector } from "./useSelector";
 
-interface SelectorRequest {
-  sessionId: string;
-  requestId: string;
-}
-
-interface ScreenshotResult {
-  pngBase64: string;
-  width: number;
-  height: number;
-}
-
-interface Preview {
-  request: SelectorRequest;
-  shot: ScreenshotResult;
-}
-
-const sleep = (ms: number) => new Promise((done) => setTimeout(done, ms));
-
-function message(error: unknown): string {
-  return typeof error === "string" ? error : "The screenshot could not be taken.";
-}
+const point = (event: PointerEvent): Point => ({ x: event.clientX, y: event.clientY });
 
 export function SelectorPage() {
-  const [start, setStart] = useState<Point | null>(null);
-  const [area, setArea] = useState<CaptureArea | null>(null);
-  const [busy, setBusy] = useState(false);
-  const [preview, setPreview] = useState<Preview | null>(null);
-  const [error, setError] = useState<string | null>(null);
-  const generation = useRef(0);
-
-  const close = useCallback(() => {
-    void currentWindow().close();
-  }, []);
+  const selector = useSelector();
+  const { preview, busy, keyboardMode, scrolling, error, close } = selector;
+  const [origin, setOrigin] = useState<Point | null>(null);
+  const [drawn, setDrawn] = useState<CaptureArea | null>(null);
 
   useEffect(() => {
     const onKey = (event: KeyboardEvent) => {
-      if (event.key === "Escape") close();
+      if (event.key === "Escape") void close();
     };
     window.addEventListener("keydown", onKey);
     return () => window.removeEventListener("keydown", onKey);
   }, [close]);
 
-  const capture = useCallback(
-    async (selection: CaptureArea) => {
-      const mine = ++generation.current;
-      setBusy(true);
-      setError(null);
-      try {
-        const request = await invoke<SelectorRequest | null>("current_region_request");
-        if (!request) {
-          setError("No screenshot was requested for a live session.");
-          return;
-        }
-        const self = currentWindow();
-        await self.hide();
-        await sleep(150);
-        let shot: ScreenshotResult | null = null;
-        let failure: unknown = null;
-        try {
-          shot = await invoke<ScreenshotResult>("capture_region", selection);
-        } catch (captureError) {
-          failure = captureError;
-        }
-        try {
-          await invoke("reveal_region_selector", { keyboard: false });
-        } catch (revealError) {
-          await emitTo("main", "mirel:region-capture-failed", {
-            ...request,
-            message: message(revealError),
-          });
-          close();
-          return;
-        }
-        if (mine !== generation.current) return;
-        if (shot) {
-          setPreview({ request, shot });
-          setArea(null);
-        } else setError(message(failure));
-      } catch (captureError) {
-        if (mine === generation.current) setError(message(captureError));
-      } finally {
-        if (mine === generation.current) setBusy(false);
-      }
-    },
-    [close],
-  );
-
-  const analyze = useCallback(async () => {
-    if (!preview) return;
-    try {
-      await invoke("check_region_request", { request: preview.request });
-      await emitTo("main", "region-captured", {
-        ...preview.request,
-        pngBase64: preview.shot.pngBase64,
-      });
-      close();
-    } catch (analyzeError) {
-      setError(message(analyzeError));
-    }
-  }, [preview, close]);
-
-  const retake = () => {
-    setPreview(null);
-    setArea(null);
-    setError(null);
-  };
-
-  const point = (event: PointerEvent): Point => ({ x: event.clientX, y: event.clientY });
+  const ending = keyboardMode ? "Esc to cancel" : "click Cancel to exit";
+  const hint = scrolling
+    ? `Drag over the problem: Mirel scrolls it to the end and joins it · copilot hides briefly · keep the mouse still · ${ending}`
+    : `Drag to select an area · ${ending}`;
+  const drawing = origin !== null;
 
   return (
     <div
       className="selector"
       data-busy={busy || undefined}
+      // Outside keyboard mode a press must not take the focus from the application underneath.
       onPointerDown={(event) => {
-        if (preview || busy || event.button !== 0) return;
-        setStart(point(event));
-        setArea(null);
-      }}
-      onPointerMove={(event) => {
-        if (start) setArea(areaBetween(start, point(event)));
-      }}
-      onPointerUp={(event) => {
-        if (!start) return;
-        const selection = areaBetween(start, point(event));
-        setStart(null);
-        if (isSelection(selection)) {
-          setArea(selection);
-          void capture(selection);
-        } else {
-          setArea(null);
-        }
+        if (!keyboardMode) event.preventDefault();
       }}
     >
-      {!preview && !area && (
-        <p className="selector-hint">Drag over the area to capture. Esc cancels.</p>
-      )}
-      {area && !preview && (
+      <div
+        className="selector-surface"
+        data-testid="selector-surface"
+        onPointerDown={(event) => {
+          if (preview || busy || event.button !== 0) return;
+          event.currentTarget.setPointerCapture(event.pointerId);
+          setOrigin(point(event));
+          setDrawn(null);
+        }}
+        onPointerMove={(event) => {
+          if (origin) setDrawn(areaBetween(origin, point(event)));
+        }}
+        onPointerUp={(event) => {
+          if (!origin) return;
+          const area = areaBetween(origin, point(event));
+          setOrigin(null);
+          if (isSelection(area)) {
+            setDrawn(area);
+            selector.captureArea(area);
+          } else {
+            setDrawn(null);
+          }
+        }}
+      />
+      {!drawing && !preview && !busy && <p className="selector-hint">{hint}</p>}
+      {drawn && !preview && (
         <div
           className="selector-area"
-          style={{ left: area.x, top: area.y, width: area.width, height: area.height }}
+          style={{ left: drawn.x, top: drawn.y, width: drawn.width, height: drawn.height }}
         />
       )}
+      <div className="selector-controls">
+        {!keyboardMode && (
+          <button
+            type="button"
+            className="button small"
+            disabled={busy}
+            title="Gives the selector keyboard focus; the browser will lose focus"
+            onClick={() => void selector.takeKeyboard()}
+          >
+            Keyboard controls (takes focus)
+          </button>
+        )}
+        {selector.scrollAvailable && (
+          <button
+            type="button"
+            role="switch"
+            aria-checked={scrolling}
+            className={`button small${scrolling ? " on" : ""}`}
+            disabled={busy}
+            title="For problems longer than the screen: Mirel scrolls the selected area to the end and captures all of it"
+            onClick={selector.toggleScrolling}
+          >
+            {scrolling ? "Scroll to the end: On" : "Scroll to the end: Off"}
+          </button>
+        )}
+        <button
+          type="button"
+          className="button small"
+          disabled={busy}
+          onClick={() => {
+            setDrawn(null);
+            selector.captureFullScreen();
+          }}
+        >
+          Capture full screen
+        </button>
+        <button type="button" className="button small" onClick={() => void close()}>
+          Cancel
+        </button>
+      </div>
       {preview && (
         <div className="selector-preview" role="dialog" aria-label="Screenshot preview">
-          <img
-            src={`data:image/png;base64,${preview.shot.pngBase64}`}
-            alt="Captured area"
-            width={preview.shot.width}
-            height={preview.shot.height}
-          />
-          <div className="selector-actions">
-            <button type="button" className="button ghost" onClick={retake}>
-              Retake
-            </button>
-            <button type="button" className="button ghost" onClick={close}>
-              Cancel
-            </button>
-            <button type="button" className="button primary" onClick={() => void analyze()}>
-              Analyze
-            </button>
+          <div className={`selector-picture${isTall(preview) ? " tall" : ""}`}>
+            <img
+              src={`data:image/png;base64,${preview.pngBase64}`}
+              alt="Selected area"
+              width={preview.width}
+              height={preview.height}
+            />
+          </div>
+          {stopNote(preview) && <p className="selector-note">{stopNote(preview)}</p>}
+          <div className="selector-footer">
+            <span className="selector-size">{sizeLine(preview)}</span>
+            <div className="selector-actions">
+              {!keyboardMode && (
+                <button
+                  type="button"
+                  className="button small ghost"
+                  disabled={busy}
+                  title="Gives this preview keyboard focus; the browser will lose focus"
+                  onClick={() => void selector.takeKeyboard()}
+                >
+                  Keyboard controls (takes focus)
+                </button>
+              )}
+              {selector.scrollAvailable && offersScrollToEnd(preview, selector.hasRectangle) && (
+                <button
+                  type="button"
+                  className="button ghost"
+                  disabled={busy}
+                  title="Scroll this area to the end and capture all of it"
+                  onClick={() => {
+                    setDrawn(null);
+                    selector.scrollToEnd();
+                  }}
+                >
+                  Scroll to the end
+                </button>
+              )}
+              <button
+                type="button"
+                className="button ghost"
+                disabled={busy}
+                onClick={() => {
+                  setDrawn(null);
+                  selector.retake();
+                }}
+              >
+                Retake
+              </button>
+              <button type="button" className="button ghost" onClick={() => void close()}>
+                Cancel
+              </button>
+              <button
+                type="button"
+                className="button primary"
+                disabled={busy || !selector.request}
+                onClick={() => void selector.analyze()}
+              >
+                Analyze
+              </button>
+            </div>
           </div>
         </div>
       )}
       {error && (
-        <p className="selector-error" role="alert">
-          {error}
-        </p>
+        <div className="selector-error" role="alert">
+          <p>{error.text}</p>
+          {selector.offerWithoutScrolling && (
+            <button
+              type="button"
+              className="button small"
+              disabled={busy}
+              onClick={selector.captureWithoutScrolling}
+            >
+              Capture this area without scrolling
+            </button>
+          )}
+        </div>
       )}
     </div>
   );

@@ -1,6 +1,27 @@
 // The live view's side of a screenshot: starting a selector request, following its events and
-// uploading the picture. The panel renders the button, hotkey and notice from this hook.
-import type { ReactNode } from "react";
+// uploading the picture. The panel renders the button, hotkey and notice from this hook; the
+// hook itself answers the `screenshot` global shortcut.
+import {
+  useCallback,
+  useEffect,
+  useRef,
+  useState,
+  useSyncExternalStore,
+  type ReactNode,
+} from "react";
+import { api } from "../api";
+import { invoke, listen } from "../bridge";
+import { SHORTCUT_EVENT } from "../desktop/windowOptions";
+import {
+  ScreenshotFlow,
+  STATUS_TEXT,
+  UNAVAILABLE,
+  unavailableReason,
+  type ScreenshotFlowState,
+} from "./screenshotFlow";
+import { newRequestId, pngBlob } from "./types";
+
+export { ArchitectureCritique } from "./ArchitectureCritique";
 
 export interface LiveScreenshotSession {
   sessionId: string;
@@ -15,19 +36,100 @@ export interface LiveScreenshot {
   disabledReason: string | null;
   /** The request's status and error lines with their dismiss buttons, or null. */
   notice: ReactNode;
+  /** The status line alone (the panel may place it apart from the error), or null. */
+  statusNotice?: ReactNode;
+  /** The error line alone, or null. */
+  errorNotice?: ReactNode;
 }
 
-const NOT_READY = "Connect and sign in before sending a screenshot.";
+const NO_FLOW: ScreenshotFlowState = {
+  status: null,
+  error: null,
+  pending: null,
+  closing: null,
+  opening: false,
+  sending: false,
+};
+
+const noSubscription = () => () => undefined;
 
 export function useLiveScreenshot(session: LiveScreenshotSession): LiveScreenshot {
-  return {
-    start: () => undefined,
-    disabledReason: session.canSend ? null : NOT_READY,
-    notice: null,
-  };
-}
+  const { sessionId } = session;
+  const canSend = useRef(session.canSend);
+  useEffect(() => {
+    canSend.current = session.canSend;
+  });
+  const [flow, setFlow] = useState<ScreenshotFlow | null>(null);
 
-/** The collapsible architecture critique of the live view (every session type but mock). */
-export function ArchitectureCritique(_props: { sessionId: string }): ReactNode {
-  return null;
+  useEffect(() => {
+    const made = new ScreenshotFlow({
+      sessionId,
+      canSend: () => canSend.current,
+      invoke: (cmd, args) => invoke(cmd, args),
+      listen: (event, handler) => listen(event, (e) => handler(e.payload)),
+      upload: (id, png) => api.uploadScreenshot(id, pngBlob(png)),
+      newRequestId,
+      log: (message, error) => console.error(message, error),
+    });
+    void made.attach();
+    setFlow(made);
+    return () => made.dispose();
+  }, [sessionId]);
+
+  const state = useSyncExternalStore(
+    flow ? (listener: () => void) => flow.subscribe(listener) : noSubscription,
+    () => flow?.state ?? NO_FLOW,
+  );
+  const start = useCallback(() => flow?.start(), [flow]);
+
+  useEffect(() => {
+    const onShortcut = (event: Event) => {
+      if ((event as CustomEvent<unknown>).detail === "screenshot") start();
+    };
+    window.addEventListener(SHORTCUT_EVENT, onShortcut);
+    return () => window.removeEventListener(SHORTCUT_EVENT, onShortcut);
+  }, [start]);
+
+  // Before the flow exists (the first render) nothing can start yet.
+  const disabledReason = flow ? unavailableReason(state, session.canSend) : UNAVAILABLE.notReady;
+
+  const statusNotice = state.status ? (
+    <div className="notice screenshot-status" role="status">
+      <p>{STATUS_TEXT[state.status]}</p>
+      {(state.status === "accepted" || state.status === "cancelled") && (
+        <button
+          type="button"
+          className="button small ghost"
+          aria-label="Dismiss screenshot status"
+          title="Dismiss screenshot status"
+          onClick={() => flow?.dismissStatus()}
+        >
+          Dismiss
+        </button>
+      )}
+    </div>
+  ) : null;
+  const errorNotice = state.error ? (
+    <div className="notice error screenshot-error" role="alert">
+      <p>{state.error}</p>
+      <button
+        type="button"
+        className="button small ghost"
+        aria-label="Dismiss screenshot error"
+        title="Dismiss screenshot error"
+        onClick={() => flow?.dismissError()}
+      >
+        Dismiss
+      </button>
+    </div>
+  ) : null;
+  const notice =
+    statusNotice || errorNotice ? (
+      <>
+        {statusNotice}
+        {errorNotice}
+      </>
+    ) : null;
+
+  return { start, disabledReason, notice, statusNotice, errorNotice };
 }

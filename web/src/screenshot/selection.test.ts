@@ -13,6 +13,8 @@ describe("areaBetween", () => {
   it("treats a click or a sliver as no selection", () => {
     expect(isSelection(areaBetween({ x: 5, y: 5 }, { x: 5, y: 5 }))).toBe(false);
     expect(isSelection(areaBetween({ x: 5, y: 5 }, { x: 200, y: 7 }))).toBe(false);
-    expect(isSelection(areaBetween({ x: 5, y: 5 }, { x: 9, y: 9 }))).toBe(true);
+    expect(isSelection(areaBetween({ x: 5, y: 5 }, { x: 10, y: 200 }))).toBe(false);
+    expect(isSelection(areaBetween({ x: 5, y: 5 }, { x: 12, y: 13 }))).toBe(false);
+    expect(isSelection(areaBetween({ x: 5, y: 5 }, { x: 13, y: 13 }))).toBe(true);
   });
 });

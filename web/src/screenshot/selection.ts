@@ -20,7 +20,9 @@ export function areaBetween(start: Point, end: Point): CaptureArea {
   };
 }
 
-/** A click or a tiny drag is not a selection. */
+/** Narrower or lower than this, a drag was a click or a slip, not a selection. */
+export const MIN_SELECTION = 8;
+
 export function isSelection(area: CaptureArea): boolean {
-  return area.width >= 4 && area.height >= 4;
+  return area.width >= MIN_SELECTION && area.height >= MIN_SELECTION;
 }

@@ -1,0 +1,49 @@
+// The selector page's host commands and settings.
+import { currentWindow, emitTo, invoke, settings } from "../bridge";
+import type { CaptureArea } from "./selection";
+import {
+  REGION_CAPTURED,
+  REGION_CAPTURE_FAILED,
+  type ScreenshotResult,
+  type SelectorRequest,
+} from "./types";
+
+export const SCROLL_CAPTURE_KEY = "mirel.scrollCapture";
+
+export const readScrollSetting = (): boolean => settings.getItem(SCROLL_CAPTURE_KEY) === "1";
+export const storeScrollSetting = (on: boolean): void =>
+  settings.setItem(SCROLL_CAPTURE_KEY, on ? "1" : "0");
+
+export type CaptureKind = "region" | "scrolling";
+
+export const selectorHost = {
+  currentRequest: () => invoke<SelectorRequest | null>("current_region_request"),
+  checkRequest: (request: SelectorRequest) => invoke("check_region_request", { request }),
+  reveal: (keyboard: boolean) => invoke("reveal_region_selector", { keyboard }),
+  capture: (kind: CaptureKind, area: CaptureArea) =>
+    invoke<ScreenshotResult>(kind === "scrolling" ? "capture_scrolling" : "capture_region", {
+      x: area.x,
+      y: area.y,
+      width: area.width,
+      height: area.height,
+    }),
+  hide: () => currentWindow().hide(),
+  close: () => currentWindow().close(),
+  sendCaptured: (request: SelectorRequest, pngBase64: string) =>
+    emitTo("main", REGION_CAPTURED, { ...request, pngBase64 }),
+  sendFailed: (request: SelectorRequest, message: string) =>
+    emitTo("main", REGION_CAPTURE_FAILED, { ...request, message }),
+};
+
+/**
+ * Whether this host captures scrolling areas. An empty area is refused before anything moves,
+ * so asking with one changes nothing; a host without the command says it does not know it.
+ */
+export async function scrollingCaptureAvailable(): Promise<boolean> {
+  try {
+    await invoke("capture_scrolling", { x: 0, y: 0, width: 0, height: 0 });
+    return true;
+  } catch (error) {
+    return !(typeof error === "string" && /^Command capture_scrolling not found/.test(error));
+  }
+}
