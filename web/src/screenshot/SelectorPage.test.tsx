@@ -186,6 +186,7 @@ describe("the area selector page", () => {
     );
     expect(await screen.findByText("120×80")).toBeVisible();
     expect(settings.getItem("mirel.scrollCapture")).toBe("0");
+    fireEvent.click(screen.getByRole("button", { name: "Retake" }));
     expect(screen.getByRole("switch", { name: "Scroll to the end: Off" })).toBeVisible();
     expect(host.calls.find((c) => c.cmd === "capture_region")?.args).toEqual({
       x: 10,

@@ -31,6 +31,7 @@ export function SelectorPage() {
     <div
       className="selector"
       data-busy={busy || undefined}
+      data-drawing={(drawn !== null && !preview) || undefined}
       // Outside keyboard mode a press must not take the focus from the application underneath.
       onPointerDown={(event) => {
         if (!keyboardMode) event.preventDefault();
@@ -67,46 +68,48 @@ export function SelectorPage() {
           style={{ left: drawn.x, top: drawn.y, width: drawn.width, height: drawn.height }}
         />
       )}
-      <div className="selector-controls">
-        {!keyboardMode && (
+      {!preview && (
+        <div className="selector-controls">
+          {!keyboardMode && (
+            <button
+              type="button"
+              className="button small"
+              disabled={busy}
+              title="Gives the selector keyboard focus; the browser will lose focus"
+              onClick={() => void selector.takeKeyboard()}
+            >
+              Keyboard controls (takes focus)
+            </button>
+          )}
+          {selector.scrollAvailable && (
+            <button
+              type="button"
+              role="switch"
+              aria-checked={scrolling}
+              className={`button small${scrolling ? " on" : ""}`}
+              disabled={busy}
+              title="For problems longer than the screen: Mirel scrolls the selected area to the end and captures all of it"
+              onClick={selector.toggleScrolling}
+            >
+              {scrolling ? "Scroll to the end: On" : "Scroll to the end: Off"}
+            </button>
+          )}
           <button
             type="button"
             className="button small"
             disabled={busy}
-            title="Gives the selector keyboard focus; the browser will lose focus"
-            onClick={() => void selector.takeKeyboard()}
+            onClick={() => {
+              setDrawn(null);
+              selector.captureFullScreen();
+            }}
           >
-            Keyboard controls (takes focus)
+            Capture full screen
           </button>
-        )}
-        {selector.scrollAvailable && (
-          <button
-            type="button"
-            role="switch"
-            aria-checked={scrolling}
-            className={`button small${scrolling ? " on" : ""}`}
-            disabled={busy}
-            title="For problems longer than the screen: Mirel scrolls the selected area to the end and captures all of it"
-            onClick={selector.toggleScrolling}
-          >
-            {scrolling ? "Scroll to the end: On" : "Scroll to the end: Off"}
+          <button type="button" className="button small" onClick={() => void close()}>
+            Cancel
           </button>
-        )}
-        <button
-          type="button"
-          className="button small"
-          disabled={busy}
-          onClick={() => {
-            setDrawn(null);
-            selector.captureFullScreen();
-          }}
-        >
-          Capture full screen
-        </button>
-        <button type="button" className="button small" onClick={() => void close()}>
-          Cancel
-        </button>
-      </div>
+        </div>
+      )}
       {preview && (
         <div className="selector-preview" role="dialog" aria-label="Screenshot preview">
           <div className={`selector-picture${isTall(preview) ? " tall" : ""}`}>
@@ -124,7 +127,7 @@ export function SelectorPage() {
               {!keyboardMode && (
                 <button
                   type="button"
-                  className="button small ghost"
+                  className="button ghost"
                   disabled={busy}
                   title="Gives this preview keyboard focus; the browser will lose focus"
                   onClick={() => void selector.takeKeyboard()}

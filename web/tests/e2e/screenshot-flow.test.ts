@@ -140,6 +140,9 @@ test("a dragged area goes from the selector to the service and comes back answer
     .toEqual([PNG]);
   await expect(page.getByText("📷 Screenshot").first()).toBeVisible({ timeout: 30_000 });
   await expect(page.getByText("Screenshot answer").first()).toBeVisible({ timeout: 30_000 });
+  await expect(page.getByRole("button", { name: "Stop", exact: true })).toBeHidden({
+    timeout: 60_000,
+  });
   // Closing after Analyze is not a cancellation, and a new screenshot can start.
   await expect(page.getByText("Screenshot selection cancelled.", { exact: false })).toBeHidden();
   await expect(button).toBeEnabled();
