@@ -5,6 +5,7 @@
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
 import { readdirSync, readFileSync } from "node:fs";
+import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { promisify } from "node:util";
@@ -105,6 +106,8 @@ describe("a screenshot from a live session of the real app", () => {
     const [panel] = await waitFor(visiblePanels, { what: "the panel" });
     await run("xdotool", ["windowmove", "--sync", panel, "1400", "300"]);
     pattern = await testWindow("pattern", PATTERN.x, PATTERN.y);
+    // The pattern is not managed by the window manager: put it under the selector to come.
+    await pattern.lower();
   });
 
   after(async () => {
@@ -131,7 +134,15 @@ describe("a screenshot from a live session of the real app", () => {
     await run("xdotool", ["mousemove", "--sync", String(end.x), String(end.y), "mouseup", "1"]);
 
     const middle = { x: SCREEN.width / 2 - 400, y: SCREEN.height / 2 - 300, width: 800, height: 600 };
-    const analyze = await waitFor(() => findColour(middle, ACCENT), { what: "the Analyze button", timeoutMs: 60000 });
+    const analyze = await waitFor(() => findColour(middle, ACCENT), { what: "the Analyze button", timeoutMs: 60000 }).catch(
+      async (error) => {
+        // What the screen and the live view showed, to tell a missed drag from a failed capture.
+        const shot = join(tmpdir(), `mirel-screenshot-flow-${process.pid}.png`);
+        await run("import", ["-window", "root", shot]).catch(() => {});
+        const text = await pageText();
+        throw new Error(`${error.message}; screen saved to ${shot}; live view: ${text.slice(0, 600)}`);
+      },
+    );
     await run("xdotool", ["mousemove", "--sync", String(analyze.x), String(analyze.y), "click", "1"]);
 
     const [captured] = await waitFor(() => events("region-captured"), { what: "region-captured", timeoutMs: 60000 });
