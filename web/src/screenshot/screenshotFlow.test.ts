@@ -88,6 +88,16 @@ describe("a screenshot request in the live view", () => {
       cleared: false,
     },
     {
+      name: "a capture arriving just after its selector closed is still uploaded",
+      steps: async (h) => {
+        h.emit("region-selector-closed", request());
+        h.emit("region-captured", { ...request(), pngBase64: PNG });
+      },
+      expected: { status: "accepted", error: null, pending: null, closing: null },
+      uploads: 1,
+      cleared: false,
+    },
+    {
       name: "a capture for a stale request (same session, other id) is ignored",
       steps: (h) =>
         h.emit("region-captured", { sessionId: SESSION, requestId: "req-0", pngBase64: PNG }),
@@ -274,7 +284,7 @@ describe("a screenshot request in the live view", () => {
     expect(h.calls.length).toBe(before);
   });
 
-  it("after a cancellation a new request starts with a new id", async () => {
+  it("after a cancellation a new request starts with a new id, and the old one's capture is ignored", async () => {
     const h = harness();
     await opened(h);
     h.emit("region-selector-closed", request());
@@ -282,6 +292,10 @@ describe("a screenshot request in the live view", () => {
     h.flow.start();
     await h.settle();
     expect(h.flow.state.pending).toEqual(request(2));
+    h.emit("region-captured", { ...request(1), pngBase64: PNG });
+    await h.settle();
+    expect(h.uploads).toEqual([]);
+    expect(h.flow.state.status).toBe("selecting");
   });
 
   it("an upload that finishes after the view closed changes nothing", async () => {

@@ -81,6 +81,9 @@ export class ScreenshotFlow {
   private readonly listeners = new Set<() => void>();
   private unlisteners: Array<() => void> = [];
   private closed = false;
+  // The host's two events may arrive in either order: a request whose selector closed while it
+  // was pending still takes its capture, until another request starts.
+  private closedWhilePending: SelectorRequest | null = null;
 
   constructor(private readonly deps: ScreenshotFlowDeps) {}
 
@@ -115,6 +118,7 @@ export class ScreenshotFlow {
   start(): void {
     if (this.closed || this.unavailableReason() !== null) return;
     const request = { sessionId: this.deps.sessionId, requestId: this.deps.newRequestId() };
+    this.closedWhilePending = null;
     this.set({ opening: true, pending: request, status: "selecting", error: null });
     void this.open(request);
   }
@@ -148,9 +152,15 @@ export class ScreenshotFlow {
 
   private onCaptured(payload: unknown): void {
     const request = requestOf(payload);
-    if (!sameRequest(request, this.current.pending) || this.closed) return;
+    if (this.closed) return;
+    if (sameRequest(request, this.current.pending)) {
+      this.set({ pending: null, closing: request });
+    } else if (sameRequest(request, this.closedWhilePending)) {
+      this.closedWhilePending = null;
+    } else {
+      return;
+    }
     const png = (payload as { pngBase64?: unknown }).pngBase64;
-    this.set({ pending: null, closing: request });
     if (typeof png !== "string" || !png) {
       this.set({ status: null, error: "The screenshot arrived without a picture. Retake it." });
       return;
@@ -177,8 +187,10 @@ export class ScreenshotFlow {
   private onSelectorClosed(payload: unknown): void {
     const request = requestOf(payload);
     if (sameRequest(request, this.current.closing)) this.set({ closing: null });
-    else if (sameRequest(request, this.current.pending))
+    else if (sameRequest(request, this.current.pending)) {
+      this.closedWhilePending = request;
       this.set({ pending: null, status: "cancelled" });
+    }
   }
 
   private async upload(pngBase64: string): Promise<void> {

@@ -75,6 +75,7 @@ export function useSelector() {
       setError(null);
       keepRequest(null);
       try {
+        let capturing = false;
         try {
           const current = await selectorHost.currentRequest();
           if (closing.current) return;
@@ -85,11 +86,12 @@ export function useSelector() {
             await selectorHost.hide();
             await sleep(HIDE_SETTLE_MS);
             if (closing.current) return;
+            capturing = true;
             const shot = await selectorHost.capture(kind, area);
             if (!closing.current) setPreview(shot);
           }
         } catch (failure) {
-          if (!closing.current) setError({ text: failureText(failure), fromCapture: true });
+          if (!closing.current) setError({ text: failureText(failure), fromCapture: capturing });
         }
         if (closing.current) return;
         try {

@@ -112,16 +112,16 @@ test("a dragged area goes from the selector to the service and comes back answer
 
   const selector = await openSelector(context);
   const shots = test.info().outputPath.bind(test.info());
-  await selector.screenshot({ path: shots("selector-empty.png") });
+  await selector.screenshot({ path: shots("selector-empty-920x680.png") });
   await selector.mouse.move(200, 150);
   await selector.mouse.down();
   await selector.mouse.move(320, 220);
-  await selector.screenshot({ path: shots("selector-dragging.png") });
+  await selector.screenshot({ path: shots("selector-dragging-920x680.png") });
   await selector.mouse.move(440, 330);
   await selector.mouse.up();
   const preview = selector.getByRole("dialog", { name: "Screenshot preview" });
   await expect(preview.getByText("2×2")).toBeVisible();
-  await selector.screenshot({ path: shots("selector-preview.png") });
+  await selector.screenshot({ path: shots("selector-preview-920x680.png") });
   const captures = await selector.evaluate(() =>
     window
       .__MIREL_BROWSER_HOST__!.calls.filter((c) => c.cmd === "capture_region")
@@ -157,10 +157,21 @@ test("a dragged area goes from the selector to the service and comes back answer
     });
   }
 
-  // Cancelling the next one says nothing was queued.
+  // Cancelling the next one, in a small selector, says nothing was queued.
   await button.click();
   const second = await openSelector(context);
-  await second.getByRole("button", { name: "Cancel" }).click();
+  await second.setViewportSize({ width: 380, height: 520 });
+  await second.screenshot({ path: shots("selector-empty-380x520.png") });
+  await second.mouse.move(40, 140);
+  await second.mouse.down();
+  await second.mouse.move(200, 260);
+  await second.screenshot({ path: shots("selector-dragging-380x520.png") });
+  await second.mouse.move(300, 380);
+  await second.mouse.up();
+  const smallPreview = second.getByRole("dialog", { name: "Screenshot preview" });
+  await expect(smallPreview.getByText("2×2")).toBeVisible();
+  await second.screenshot({ path: shots("selector-preview-380x520.png") });
+  await smallPreview.getByRole("button", { name: "Cancel" }).click();
   await expect(
     page.getByText("Screenshot selection cancelled. Nothing was queued for upload."),
   ).toBeVisible();
