@@ -46,6 +46,7 @@ async function scriptSelectorHost(context: BrowserContext): Promise<void> {
       });
       host.handle("reveal_region_selector", () => null);
       host.handle("capture_region", () => ({ pngBase64: png, width: 2, height: 2 }));
+      host.handle("capture_screen", () => ({ pngBase64: png, width: 2, height: 2 }));
       host.handle("window|close", async () => {
         const request = read();
         localStorage.removeItem(KEY);
@@ -178,4 +179,51 @@ test("a dragged area goes from the selector to the service and comes back answer
   await page.getByRole("button", { name: "Dismiss screenshot status" }).click();
   await expect(page.getByText("Screenshot selection cancelled.", { exact: false })).toBeHidden();
   expect(storedScreenshots(service.dataDir, sessionId)).toHaveLength(1);
+});
+
+test("the architecture critique answers notes and a captured diagram with a Defense Card", async ({
+  page,
+  context,
+  openApp,
+  account,
+}) => {
+  await scriptCaptureHost(page);
+  await scriptSelectorHost(context);
+  await openApp();
+  await signInWithPassword(page, account);
+  await startInterview(page);
+
+  await page.getByText("Critique architecture / diagram").click();
+  await expect(page.getByText("Get a Defense Card before you explain the design.")).toBeVisible();
+  const build = page.getByRole("button", { name: "Build Defense Card" });
+  await page.getByLabel("Architecture notes").fill("API and Postgres");
+  await expect(build).toBeDisabled();
+  await page
+    .getByLabel("Architecture notes")
+    .fill("An API behind nginx, Postgres with a replica, Redis as a cache and Kafka for events.");
+  await build.click();
+  const card = page.getByRole("region", { name: "Defense Card" });
+  await expect(card.getByRole("heading", { name: "Single points of failure" })).toBeVisible();
+  await expect(
+    card.getByRole("heading", { name: "Three likely follow-up questions" }),
+  ).toBeVisible();
+  for (const size of [
+    { width: 380, height: 520 },
+    { width: 920, height: 680 },
+  ]) {
+    await page.setViewportSize(size);
+    await card.scrollIntoViewIfNeeded();
+    await page.screenshot({
+      path: test.info().outputPath(`critique-${size.width}x${size.height}.png`),
+    });
+  }
+
+  const answered = page.waitForResponse((response) => response.url().endsWith("/defense-file"));
+  await page.getByRole("button", { name: "Capture diagram" }).click();
+  expect((await answered).status()).toBe(200);
+  await expect(build).toBeVisible();
+  await expect(
+    card.getByRole("heading", { name: "Scaling & data flow bottlenecks" }),
+  ).toBeVisible();
+  await expect(page.getByRole("alert")).toBeHidden();
 });
