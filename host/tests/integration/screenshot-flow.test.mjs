@@ -134,7 +134,17 @@ describe("a screenshot from a live session of the real app", () => {
     await run("xdotool", ["mousemove", "--sync", String(end.x), String(end.y), "mouseup", "1"]);
 
     const middle = { x: SCREEN.width / 2 - 400, y: SCREEN.height / 2 - 300, width: 800, height: 600 };
-    const analyze = await waitFor(() => findColour(middle, ACCENT), { what: "the Analyze button", timeoutMs: 60000 }).catch(
+    // The buttons paint before the picture is decoded and move when it takes its size: click where
+    // the button stays once the picture (its red quarter) shows.
+    let last = null;
+    const settled = async () => {
+      const pictured = await findColour(middle, [255, 0, 0]);
+      const found = pictured && (await findColour(middle, ACCENT));
+      const same = found && last && found.x === last.x && found.y === last.y;
+      last = found;
+      return same ? found : null;
+    };
+    const analyze = await waitFor(settled, { what: "the Analyze button", timeoutMs: 60000, intervalMs: 300 }).catch(
       async (error) => {
         // What the screen and the live view showed, to tell a missed drag from a failed capture.
         const shot = join(tmpdir(), `mirel-screenshot-flow-${process.pid}.png`);
