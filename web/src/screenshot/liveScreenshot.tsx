@@ -13,11 +13,11 @@ import { api } from "../api";
 import { invoke, listen } from "../bridge";
 import { SHORTCUT_EVENT } from "../desktop/windowOptions";
 import {
+  IDLE,
   ScreenshotFlow,
   STATUS_TEXT,
   UNAVAILABLE,
   unavailableReason,
-  type ScreenshotFlowState,
 } from "./screenshotFlow";
 import { newRequestId, pngBlob } from "./types";
 
@@ -42,17 +42,6 @@ export interface LiveScreenshot {
   errorNotice?: ReactNode;
 }
 
-const NO_FLOW: ScreenshotFlowState = {
-  status: null,
-  error: null,
-  pending: null,
-  closing: null,
-  opening: false,
-  sending: false,
-};
-
-const noSubscription = () => () => undefined;
-
 export function useLiveScreenshot(session: LiveScreenshotSession): LiveScreenshot {
   const { sessionId } = session;
   const canSend = useRef(session.canSend);
@@ -76,10 +65,11 @@ export function useLiveScreenshot(session: LiveScreenshotSession): LiveScreensho
     return () => made.dispose();
   }, [sessionId]);
 
-  const state = useSyncExternalStore(
-    flow ? (listener: () => void) => flow.subscribe(listener) : noSubscription,
-    () => flow?.state ?? NO_FLOW,
+  const subscribe = useCallback(
+    (listener: () => void) => (flow ? flow.subscribe(listener) : () => undefined),
+    [flow],
   );
+  const state = useSyncExternalStore(subscribe, () => flow?.state ?? IDLE);
   const start = useCallback(() => flow?.start(), [flow]);
 
   useEffect(() => {

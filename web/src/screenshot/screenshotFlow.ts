@@ -67,7 +67,7 @@ export interface ScreenshotFlowDeps {
   log?: (message: string, error: unknown) => void;
 }
 
-const IDLE: ScreenshotFlowState = {
+export const IDLE: ScreenshotFlowState = {
   status: null,
   error: null,
   pending: null,
