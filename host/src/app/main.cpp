@@ -30,6 +30,7 @@
 #include "app/window_state.h"
 #include "platform/linux/app_identity.h"
 #include "platform/linux/curl_http.h"
+#include "platform/linux/display_session.h"
 #include "platform/linux/getrandom_random.h"
 #include "platform/linux/gio_app_icons.h"
 #include "platform/linux/gobject_ptr.h"
@@ -48,6 +49,7 @@ namespace mirel::app {
 extern const unsigned char kAppIconPng[];
 extern const std::size_t kAppIconPngSize;
 }  // namespace mirel::app
+#include "platform/linux/unavailable_screen_capture.h"
 #include "platform/linux/x11_screen_capture.h"
 
 namespace {
@@ -131,7 +133,10 @@ std::optional<std::string> test_ca_file() { return std::nullopt; }
 // leave the screen while their area is captured.
 screen::ScreenBackend linux_screen_backend() {
   screen::ScreenBackend backend;
-  backend.capture = std::make_shared<platform::linux_impl::X11ScreenCapture>();
+  if (platform::linux_impl::display_session() != platform::linux_impl::DisplaySession::x11)
+    backend.capture = std::make_shared<platform::linux_impl::UnavailableScreenCapture>();
+  else
+    backend.capture = std::make_shared<platform::linux_impl::X11ScreenCapture>();
   backend.clock = std::shared_ptr<platform::Clock>(&platform::steady_clock(), [](platform::Clock*) {});
   backend.hide_own_windows = true;
   return backend;
@@ -193,6 +198,11 @@ struct Runner {
                                                                  [this, application] { end_for_update(application); });
                                          }});
     app::register_screen_commands(*app, linux_screen_backend());
+    // The page words what a Wayland session withholds (screenshots of Wayland windows, shortcuts).
+    app->dispatcher.add("display_session", bridge::RunOn::Loop, [](bridge::ArgReader&, const bridge::Invocation&) {
+      return Result<Json>(
+          Json{{"session", platform::linux_impl::display_session_name(platform::linux_impl::display_session())}});
+    });
     shell->set_window_event_handler([this](const std::string& label, platform::WindowEvent event) {
       app::handle_window_event(*app, label, event);
     });
@@ -294,6 +304,11 @@ int main(int argc, char** argv) {
     return 0;
   }
   platform::linux_impl::set_program_name(context->value().identifier);
+
+  // Before GTK opens a display: X11 (through XWayland in a Wayland session) wherever it answers.
+  const auto display = platform::linux_impl::choose_display_backend();
+  if (display.session != platform::linux_impl::DisplaySession::x11)
+    std::fprintf(stderr, "mirel: %s\n", display.diagnostics.c_str());
 
   Runner runner;
   runner.config = std::move(context->value());

@@ -199,6 +199,59 @@ export function launchApp(env, args = [], { binary = mirelBinary } = {}) {
   return { child, exited, output: () => output };
 }
 
+// Some process listens on 127.0.0.1:`port` (read from the kernel's table; no connection made).
+function listening(port) {
+  const local = `0100007F:${port.toString(16).toUpperCase().padStart(4, "0")}`;
+  return readFileSync("/proc/net/tcp", "utf8")
+    .split("\n")
+    .some((line) => {
+      const [, address, , state] = line.trim().split(/\s+/);
+      return address === local && state === "0A";
+    });
+}
+
+// What holds `port` when the app could not bind it.
+async function socketsOn(port) {
+  try {
+    return (await run("ss", ["-tanp", `( sport = :${port} or dport = :${port} )`])).stdout;
+  } catch (error) {
+    return String(error);
+  }
+}
+
+/**
+ * A WebDriver page on a `launchApp(env, ["--automation"])` whose env has
+ * WEBKIT_INSPECTOR_SERVER=127.0.0.1:`port`: `{ driver, page }`; the caller stops the driver.
+ * Fails with what the app printed when it does not listen or give a session within a minute.
+ */
+export async function attachToApp(env, port, app) {
+  // Only once the app listens there: the driver picks a free port of its own, which must not
+  // be the one the app has not bound yet.
+  await waitFor(() => listening(port), { timeoutMs: 60000, what: `the app to listen on ${port}` }).catch(
+    async (error) => {
+      throw new Error(`${error.message}; the app printed: ${app.output()}; sockets on the port:\n${await socketsOn(port)}`);
+    },
+  );
+  const driver = await WebDriver.start(env, { target: `127.0.0.1:${port}` });
+  let timer;
+  try {
+    const page = await Promise.race([
+      driver.session(),
+      new Promise((_, reject) => {
+        timer = setTimeout(() => reject(new Error(`no WebDriver session on port ${port}: ${app.output()}`)), 60000);
+      }),
+    ]);
+    await page.setTimeouts({ script: 120000 });
+    await page.ready({ timeoutMs: 60000 });
+    return { driver, page };
+  } catch (error) {
+    await driver.stop();
+    throw error;
+  } finally {
+    clearTimeout(timer);
+  }
+}
+
 /** The visible top-level X windows titled "Mirel", as ids. */
 export async function visiblePanels() {
   try {

@@ -9,7 +9,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import {
-  WebDriver,
+  attachToApp,
   freePort,
   freshProfile,
   launchApp,
@@ -37,26 +37,6 @@ function installedCopy(root) {
   execFileSync("chmod", ["755", join(folder, "mirel")]);
   addMenuEntry(folder);
   return join(folder, "mirel");
-}
-
-// Some process listens on 127.0.0.1:`port` (read from the kernel's table; no connection made).
-function listening(port) {
-  const local = `0100007F:${port.toString(16).toUpperCase().padStart(4, "0")}`;
-  return readFileSync("/proc/net/tcp", "utf8")
-    .split("\n")
-    .some((line) => {
-      const [, address, , state] = line.trim().split(/\s+/);
-      return address === local && state === "0A";
-    });
-}
-
-// What holds `port` when the app could not bind it.
-function socketsOn(port) {
-  try {
-    return execFileSync("ss", ["-tanp", `( sport = :${port} or dport = :${port} )`]).toString();
-  } catch (error) {
-    return String(error);
-  }
 }
 
 describe("updates through the host", () => {
@@ -107,25 +87,10 @@ describe("updates through the host", () => {
     return profile;
   }
 
-  // A page on the `mirel --automation` that listens for WebDriver on `port`; a session that
-  // cannot be had within a minute fails with what the app printed.
+  // A page on the app; the driver is stopped with the rest.
   async function attach(profile, port, app) {
-    // Only once the app listens there: the driver picks a free port of its own, which must not
-    // be the one the app has not bound yet.
-    await waitFor(() => listening(port), { timeoutMs: 60000, what: `the app to listen on ${port}` }).catch((error) => {
-      throw new Error(`${error.message}; the app printed: ${app.output()}; sockets on the port:\n${socketsOn(port)}`);
-    });
-    const driver = await WebDriver.start(profile.env, { target: `127.0.0.1:${port}` });
+    const { driver, page } = await attachToApp(profile.env, port, app);
     cleanups.push(() => driver.stop());
-    let timer;
-    const page = await Promise.race([
-      driver.session(),
-      new Promise((_, reject) => {
-        timer = setTimeout(() => reject(new Error(`no WebDriver session on port ${port}: ${app.output()}`)), 60000);
-      }),
-    ]).finally(() => clearTimeout(timer));
-    await page.setTimeouts({ script: 120000 });
-    await page.ready({ timeoutMs: 60000 });
     return page;
   }
 

@@ -60,7 +60,12 @@ Result<void> set_window_skip_taskbar(GtkWindow* window, bool skip) {
   gtk_window_set_skip_taskbar_hint(window, skip);
   gtk_window_set_skip_pager_hint(window, skip);
   GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(window));
-  if (!gdk_window || !gtk_widget_get_mapped(GTK_WIDGET(window)) || !GDK_IS_X11_WINDOW(gdk_window)) return {};
+  if (!gdk_window || !gtk_widget_get_mapped(GTK_WIDGET(window))) return {};
+  // Wayland has no way for an application to leave the taskbar: say so rather than pretend.
+  if (!GDK_IS_X11_WINDOW(gdk_window)) {
+    if (skip) return fail("this Wayland session doesn't let an application leave the taskbar");
+    return {};
+  }
   if (matches(read_skip_state(gdk_window), skip)) return {};
 
   GdkScreen* screen = gdk_window_get_screen(gdk_window);
