@@ -15,3 +15,5 @@ export {
   windowPrivacyStatus,
 } from "./desktopShell";
 export type { CaptureMode, PrivacyStatus, TrayChoice, WindowPrivacyEntry } from "./desktopShell";
+export { displaySession, screenWithheld } from "./displaySession";
+export type { DisplaySession } from "./displaySession";

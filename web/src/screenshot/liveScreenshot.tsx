@@ -10,7 +10,7 @@ import {
   type ReactNode,
 } from "react";
 import { api } from "../api";
-import { invoke, listen } from "../bridge";
+import { displaySession, invoke, listen, screenWithheld } from "../bridge";
 import { SHORTCUT_EVENT } from "../desktop/windowOptions";
 import {
   IDLE,
@@ -49,11 +49,24 @@ export function useLiveScreenshot(session: LiveScreenshotSession): LiveScreensho
     canSend.current = session.canSend;
   });
   const [flow, setFlow] = useState<ScreenshotFlow | null>(null);
+  const [withheld, setWithheld] = useState(false);
+  const withheldNow = useRef(false);
+  useEffect(() => {
+    let live = true;
+    void displaySession().then((kind) => {
+      withheldNow.current = screenWithheld(kind);
+      if (live) setWithheld(withheldNow.current);
+    });
+    return () => {
+      live = false;
+    };
+  }, []);
 
   useEffect(() => {
     const made = new ScreenshotFlow({
       sessionId,
       canSend: () => canSend.current,
+      screenWithheld: () => withheldNow.current,
       invoke: (cmd, args) => invoke(cmd, args),
       listen: (event, handler) => listen(event, (e) => handler(e.payload)),
       upload: (id, png) => api.uploadScreenshot(id, pngBlob(png)),
@@ -81,7 +94,9 @@ export function useLiveScreenshot(session: LiveScreenshotSession): LiveScreensho
   }, [start]);
 
   // Before the flow exists (the first render) nothing can start yet.
-  const disabledReason = flow ? unavailableReason(state, session.canSend) : UNAVAILABLE.notReady;
+  const disabledReason = flow
+    ? unavailableReason(state, session.canSend, withheld)
+    : UNAVAILABLE.notReady;
 
   const statusNotice = state.status ? (
     <div className="notice screenshot-status" role="status">

@@ -12,7 +12,11 @@ const SESSION = "session-1";
 const PNG = "iVBORw0KGgo=";
 
 function harness(
-  options: { failOn?: Record<string, string>; upload?: () => Promise<unknown> } = {},
+  options: {
+    failOn?: Record<string, string>;
+    upload?: () => Promise<unknown>;
+    screenWithheld?: boolean;
+  } = {},
 ) {
   const calls: Array<{ cmd: string; args: unknown }> = [];
   const handlers = new Map<string, (payload: unknown) => void>();
@@ -22,6 +26,7 @@ function harness(
   const flow = new ScreenshotFlow({
     sessionId: SESSION,
     canSend: () => canSend,
+    screenWithheld: () => options.screenWithheld ?? false,
     invoke: async (cmd, args) => {
       calls.push({ cmd, args });
       const failure = options.failOn?.[cmd];
@@ -273,16 +278,25 @@ describe("a screenshot request in the live view", () => {
       },
       UNAVAILABLE.notReady,
     ],
-  ])("cannot start another %s", async (_, setUp, reason) => {
-    const never = new Promise<unknown>(() => undefined);
-    const h = harness({ upload: () => never });
-    await setUp(h);
-    expect(h.flow.unavailableReason()).toBe(reason);
-    const before = h.calls.length;
-    h.flow.start();
-    await h.settle();
-    expect(h.calls.length).toBe(before);
-  });
+    [
+      "in a Wayland session, which keeps the screen from applications",
+      (h: Harness) => h.flow.attach(),
+      UNAVAILABLE.wayland,
+      { screenWithheld: true },
+    ],
+  ])(
+    "cannot start another %s",
+    async (_, setUp, reason, options: { screenWithheld?: boolean } = {}) => {
+      const never = new Promise<unknown>(() => undefined);
+      const h = harness({ upload: () => never, ...options });
+      await setUp(h);
+      expect(h.flow.unavailableReason()).toBe(reason);
+      const before = h.calls.length;
+      h.flow.start();
+      await h.settle();
+      expect(h.calls.length).toBe(before);
+    },
+  );
 
   it("after a cancellation a new request starts with a new id, and the old one's capture is ignored", async () => {
     const h = harness();

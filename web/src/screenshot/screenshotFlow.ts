@@ -25,6 +25,8 @@ export const UNAVAILABLE = {
   selecting: "Finish or cancel the open screenshot selector.",
   sending: "Screenshot upload in progress.",
   notReady: "Connect and sign in before sending a screenshot.",
+  wayland:
+    "Screenshots aren't available in a Wayland session yet — paste the problem into Chat instead.",
 } as const;
 
 export const OFFLINE_ERROR =
@@ -49,7 +51,12 @@ export interface ScreenshotFlowState {
 }
 
 /** Why a request cannot start in this state, or null when it can. */
-export function unavailableReason(state: ScreenshotFlowState, canSend: boolean): string | null {
+export function unavailableReason(
+  state: ScreenshotFlowState,
+  canSend: boolean,
+  screenWithheld = false,
+): string | null {
+  if (screenWithheld) return UNAVAILABLE.wayland;
   if (state.pending || state.closing || state.opening) return UNAVAILABLE.selecting;
   if (state.sending) return UNAVAILABLE.sending;
   if (!canSend) return UNAVAILABLE.notReady;
@@ -60,6 +67,8 @@ export interface ScreenshotFlowDeps {
   sessionId: string;
   /** Signed in, session not ended and the socket open, read when it matters. */
   canSend: () => boolean;
+  /** The desktop does not let applications read the screen (a Wayland session). */
+  screenWithheld?: () => boolean;
   invoke: (cmd: string, args?: object) => Promise<unknown>;
   listen: (event: string, handler: (payload: unknown) => void) => Promise<() => void>;
   upload: (sessionId: string, pngBase64: string) => Promise<unknown>;
@@ -112,7 +121,11 @@ export class ScreenshotFlow {
 
   /** Why a request cannot start now, or null. */
   unavailableReason(): string | null {
-    return unavailableReason(this.current, this.deps.canSend());
+    return unavailableReason(
+      this.current,
+      this.deps.canSend(),
+      this.deps.screenWithheld?.() ?? false,
+    );
   }
 
   start(): void {
