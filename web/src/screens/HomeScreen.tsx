@@ -1,15 +1,10 @@
 // Home: a greeting, ways to start, and the latest sessions.
-import { useState } from "react";
-import { api, errorMessage, listItems, type SessionRecord } from "../api";
-import { invoke, settings } from "../bridge";
-import type { AudioApp } from "../live/capture/types";
-import { hostCapturesSystemAudio } from "../setup/platform";
-import { resumeLaunch } from "../setup/resumeSession";
-import { passUpdateGate } from "../setup/updateGate";
+import { api, listItems } from "../api";
 import { useShell } from "../shell";
 import { Spinner } from "../ui/Spinner";
 import { useRequest } from "../ui/useRequest";
 import { SessionList } from "./SessionList";
+import { useResume } from "./useResume";
 
 const RECENT_COUNT = 5;
 
@@ -26,27 +21,7 @@ export function HomeScreen() {
     user ? (signal) => api.listSessions({ signal }).then(listItems) : null,
     user?.email ?? "",
   );
-  const [resuming, setResuming] = useState<string | null>(null);
-  const [resumeError, setResumeError] = useState<string | null>(null);
-
-  const resume = async (session: SessionRecord) => {
-    if (resuming) return;
-    setResuming(session.id);
-    setResumeError(null);
-    try {
-      const launch = await resumeLaunch(session, {
-        passUpdateGate,
-        capturesOtherParty: hostCapturesSystemAudio(),
-        listApps: () => invoke<AudioApp[]>("list_audio_apps"),
-        store: settings,
-      });
-      if (launch) shell.navigate({ name: "live", session, launch });
-    } catch (failure) {
-      setResumeError(errorMessage(failure, "Couldn’t resume the session."));
-    } finally {
-      setResuming(null);
-    }
-  };
+  const { resuming, error: resumeError, resume } = useResume();
 
   return (
     <main className="screen home-screen">
@@ -111,7 +86,7 @@ export function HomeScreen() {
               <SessionList
                 sessions={recent.state.data.slice(0, RECENT_COUNT)}
                 onOpen={(s) => shell.navigate({ name: "history", sessionId: s.id })}
-                onResume={(s) => void resume(s)}
+                onResume={resume}
                 resuming={resuming}
               />
             ))}
