@@ -9,7 +9,7 @@ export function ReadyCheck(props: {
 }) {
   const [expanded, setExpanded] = useState(false);
   const { items, checking } = props;
-  const shown = expanded ? items : items.filter((i) => i.status !== "ok");
+  const shown = expanded ? items : items.filter((i) => i.status === "fail");
   const summary = checkSummary(items, checking);
   const tone = checking
     ? "checking"
@@ -32,7 +32,7 @@ export function ReadyCheck(props: {
             aria-expanded={expanded}
             onClick={() => setExpanded(!expanded)}
           >
-            {expanded ? "Show problems only" : "Show all checks"}
+            {expanded ? "Hide checks" : "Show all checks"}
           </button>
           <button
             type="button"

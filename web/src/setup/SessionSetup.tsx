@@ -4,6 +4,7 @@ import { useEffect, useMemo, useRef, useState } from "react";
 import {
   api,
   errorMessage,
+  isCancelled,
   listItems,
   type InterviewContext,
   type TrackedApplication,
@@ -127,11 +128,13 @@ export function SessionSetup({ initialType, jobId }: { initialType?: string; job
     const controller = new AbortController();
     api.jobTracker({ signal: controller.signal }).then(
       (answer) => setUpcoming(upcomingInterviews(listItems(answer), new Date())),
-      () => setUpcoming([]),
+      // Without the tracker the screen simply shows no upcoming interviews.
+      () => undefined,
     );
     api.listWorkspaces({ signal: controller.signal }).then(
       (answer) => setWorkspaces(listItems(answer)),
       (failure: unknown) => {
+        if (isCancelled(failure)) return;
         setWorkspaces([]);
         setSetupMessage({
           text: errorMessage(failure, "Couldn't load saved setups."),

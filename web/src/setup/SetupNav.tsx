@@ -35,11 +35,28 @@ function useMostVisible(ids: readonly string[]): string | null {
   return visible;
 }
 
+/** The nearest ancestor that scrolls, so that only the screen's scrolling area moves. */
+function scroller(element: HTMLElement): HTMLElement | null {
+  for (let at = element.parentElement; at; at = at.parentElement) {
+    const { overflowY } = getComputedStyle(at);
+    if (overflowY === "auto" || overflowY === "scroll") return at;
+  }
+  return null;
+}
+
 function goTo(id: StepSummary["id"]) {
   const section = document.getElementById(stepElementId(id));
   if (!section) return;
   const reduced = window.matchMedia?.("(prefers-reduced-motion: reduce)").matches ?? false;
-  section.scrollIntoView({ behavior: reduced ? "auto" : "smooth", block: "start" });
+  const area = scroller(section);
+  const behavior = reduced ? "auto" : "smooth";
+  if (area) {
+    const top =
+      section.getBoundingClientRect().top - area.getBoundingClientRect().top + area.scrollTop;
+    area.scrollTo({ top: top - 16, behavior });
+  } else {
+    section.scrollIntoView({ behavior, block: "start" });
+  }
   section
     .querySelector<HTMLElement>("input:not([disabled]), select:not([disabled]), textarea, button")
     ?.focus({ preventScroll: true });
