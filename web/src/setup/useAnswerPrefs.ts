@@ -60,7 +60,7 @@ export function useAnswerPrefs(store: SettingsStore, offered: readonly Language[
       setLanguageState(code);
       store.setItem(LANGUAGE_KEYS.live, code);
       // The interview language as the answer language means "the same".
-      if (answerLanguage === code || code === "auto") storeAnswerLanguage("");
+      if (answerLanguage === code) storeAnswerLanguage("");
     },
     setAnswerLanguage: (code) => storeAnswerLanguage(code === language ? "" : code),
     applyLanguages: (live, answer) => {

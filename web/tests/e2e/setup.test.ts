@@ -26,6 +26,7 @@ async function hostWithoutMicrophone(page: Page): Promise<void> {
 
 interface Session {
   id: string;
+  title: string;
   type: string;
   language: string;
   length: string;
@@ -143,6 +144,56 @@ test("a new user adds documents, saves a setup and starts past a failed check", 
     workspace_id: expect.any(String),
   });
   expect(new Set(made!.document_ids)).toEqual(new Set(documents.documents.map((d) => d.id)));
+});
+
+test("an upcoming interview from the tracker sets the role, documents and session", async ({
+  page,
+  openApp,
+  account,
+  service,
+}) => {
+  const token = await service.signIn(account);
+  await service.post(
+    "/v1/documents/text",
+    { kind: "resume", title: "Ada — resume", text: "Ten years of application security." },
+    token,
+  );
+  await scriptHost(page, {
+    list_audio_devices: { value: [{ id: "mic", name: "Microphone (USB)", isDefault: true }] },
+    list_output_devices: { value: [] },
+    list_audio_apps: { value: [] },
+    audio_levels: { value: { apps: [], outputs: [], default_output: 0, communications: 0 } },
+    app_icon: { value: null },
+    start_capture: { value: { mic: true, system: true, micError: null, systemError: null } },
+    stop_capture: { value: null },
+  });
+  await openApp();
+  await signInWithPassword(page, account);
+  await page.getByRole("button", { name: /^Interview/ }).click();
+  await page.getByRole("button", { name: "Use Northwind Labs · Senior Security Engineer" }).click();
+  const card = page.locator(".loaded-interview");
+  await expect(card).toContainText("Northwind Labs · Technical interview");
+  await expect(card).toContainText("Loaded: the job post and your resume.");
+  await expect(page.getByLabel("Role or goal")).toHaveValue("Senior Security Engineer");
+  await expect(
+    page.getByRole("checkbox", { name: "Use Northwind Labs — Senior Security Engineer" }),
+  ).toBeChecked();
+  await expect(page.getByRole("checkbox", { name: "Use Ada — resume" })).toBeChecked();
+
+  await page.getByRole("button", { name: "Start Session" }).click();
+  await expect(page.getByRole("heading", { name: "New session" })).toBeHidden();
+  const [made] = await sessions(service, token);
+  expect(made).toMatchObject({
+    title: "Northwind Labs — Technical interview",
+    role: "Senior Security Engineer",
+    company: "Northwind Labs",
+    interview: {
+      application_id: expect.any(String),
+      interview_round_id: expect.any(String),
+      interview_stage: "technical",
+    },
+  });
+  expect(made!.document_ids).toHaveLength(2);
 });
 
 /** A session the service has heard: a replayed interview up to its first answer, then ended. */
