@@ -258,4 +258,5 @@ test("a past session opens in History with its transcript, questions and answers
   expect(await lines.count()).toBeGreaterThan(1);
   const question = review.locator(".review-question").first();
   await expect(question.locator(".review-answer")).not.toBeEmpty();
+  await page.screenshot({ path: test.info().outputPath("history-review.png"), fullPage: true });
 });
