@@ -7,6 +7,7 @@ import {
   rememberedAnswerLanguage,
   rememberedLiveLanguage,
 } from "./languages";
+import { MOCK_DEFAULT_CHOICES, offerMissing, type Focus } from "./mockOptions";
 import { differsFrom, workspaceLabel, type SetupChoices } from "./savedSetups";
 import { upcomingInterviews, upcomingWhen } from "./upcomingInterviews";
 
@@ -133,5 +134,18 @@ describe("upcoming interviews", () => {
   it("says when there is no date yet", () => {
     expect(upcomingWhen(app("x", "interviewing", null))).toBe("Interviewing · no date yet");
     expect(upcomingWhen(app("x", "interviewing", now))).toMatch(/Onsite$/);
+  });
+});
+
+describe("a mock negotiation", () => {
+  it.each([
+    ["mock", "negotiation", "", true],
+    ["mock", "negotiation", " a ", true],
+    ["mock", "negotiation", "$1", false],
+    ["mock", "mixed", "", false],
+    ["interview", "negotiation", "", false],
+  ])("%s with focus %s and offer %j lacks its offer: %s", (type, focus, offer, missing) => {
+    const mock = { ...MOCK_DEFAULT_CHOICES, focus: focus as Focus, offer };
+    expect(offerMissing(type, mock)).toBe(missing);
   });
 });
