@@ -89,7 +89,10 @@ describe("ready check", () => {
     const now = () => (clock += 50);
     const ok = vi.fn(async () => new Response("{}", { status: 200 }));
     expect(await probeServer("http://x", ok as typeof fetch, now)).toBe(50);
-    expect(ok).toHaveBeenCalledWith("http://x/health", { cache: "no-store" });
+    expect(ok).toHaveBeenCalledWith(
+      "http://x/health",
+      expect.objectContaining({ cache: "no-store", signal: expect.any(AbortSignal) }),
+    );
     const down = async () => new Response("", { status: 503 });
     expect(await probeServer("http://x", down as typeof fetch, now)).toBeNull();
     const offline = async () => Promise.reject(new TypeError("Failed to fetch"));

@@ -108,6 +108,9 @@ export function probeItem(ms: number | null): CheckItem {
   };
 }
 
+/** A probe that has not answered by then counts as unreachable. */
+export const PROBE_TIMEOUT_MS = 10_000;
+
 /** GET `/health` without caching; the time it took, or null on failure or a non-2xx answer. */
 export async function probeServer(
   baseUrl: string,
@@ -116,7 +119,10 @@ export async function probeServer(
 ): Promise<number | null> {
   const started = now();
   try {
-    const response = await fetcher(`${baseUrl}/health`, { cache: "no-store" });
+    const response = await fetcher(`${baseUrl}/health`, {
+      cache: "no-store",
+      signal: AbortSignal.timeout(PROBE_TIMEOUT_MS),
+    });
     return response.ok ? now() - started : null;
   } catch {
     return null;

@@ -83,5 +83,17 @@ for (const size of SIZES) {
     await check(page, "setup-dark");
     await scrollToHeading(page, "What should answers draw on?");
     await check(page, "setup-documents-dark");
+
+    // A salary negotiation cannot start without the offer (two characters at least).
+    await page.getByRole("radio", { name: /^Mock interview/ }).check();
+    await page.getByLabel("Focus").selectOption("negotiation");
+    await page.getByLabel("The offer", { exact: true }).fill("$");
+    await expect(page.getByText("Add the offer you were given first")).toBeVisible();
+    await expect(page.getByRole("button", { name: "Start Session" })).toBeDisabled();
+    await scrollToHeading(page, "What kind of session?");
+    await page.getByLabel("Focus").scrollIntoViewIfNeeded();
+    await check(page, "setup-negotiation-dark");
+    await page.getByLabel("The offer", { exact: true }).fill("$150k base");
+    await expect(page.getByRole("button", { name: "Start Session" })).toBeEnabled();
   });
 }
