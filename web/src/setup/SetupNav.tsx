@@ -1,6 +1,7 @@
 // The left column on a wide window: the four steps with their summaries; the step most visible
 // in the scrolling area is highlighted, and a click scrolls to it and focuses its first field.
 import { useEffect, useState } from "react";
+import { fullMotion } from "./motion";
 import type { StepSummary } from "./stepSummaries";
 
 const THRESHOLDS = [0, 0.25, 0.5, 0.75, 1];
@@ -47,9 +48,8 @@ function scroller(element: HTMLElement): HTMLElement | null {
 function goTo(id: StepSummary["id"]) {
   const section = document.getElementById(stepElementId(id));
   if (!section) return;
-  const reduced = window.matchMedia?.("(prefers-reduced-motion: reduce)").matches ?? false;
   const area = scroller(section);
-  const behavior = reduced ? "auto" : "smooth";
+  const behavior = fullMotion() ? "smooth" : "auto";
   if (area) {
     const top =
       section.getBoundingClientRect().top - area.getBoundingClientRect().top + area.scrollTop;

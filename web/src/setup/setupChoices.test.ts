@@ -8,6 +8,7 @@ import {
   rememberedLiveLanguage,
 } from "./languages";
 import { MOCK_DEFAULT_CHOICES, offerMissing, type Focus } from "./mockOptions";
+import { fullMotion } from "./motion";
 import { differsFrom, workspaceLabel, type SetupChoices } from "./savedSetups";
 import { upcomingInterviews, upcomingWhen } from "./upcomingInterviews";
 
@@ -147,5 +148,20 @@ describe("a mock negotiation", () => {
   ])("%s with focus %s and offer %j lacks its offer: %s", (type, focus, offer, missing) => {
     const mock = { ...MOCK_DEFAULT_CHOICES, focus: focus as Focus, offer };
     expect(offerMissing(type, mock)).toBe(missing);
+  });
+});
+
+describe("motion", () => {
+  it.each([
+    [null, false, true],
+    [null, true, false],
+    [{ motion: "full" }, false, true],
+    [{ motion: "full" }, true, false],
+    [{ motion: "reduced" }, false, false],
+    [{ motion: "off" }, false, false],
+  ])("design %j with the system reducing %s: full %s", (design, reduced, full) => {
+    const store = new LocalSettingsStore(() => undefined);
+    if (design) store.setItem("mirel.design", JSON.stringify(design));
+    expect(fullMotion(store, reduced)).toBe(full);
   });
 });
