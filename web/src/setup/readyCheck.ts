@@ -118,14 +118,18 @@ export async function probeServer(
   now: () => number = () => performance.now(),
 ): Promise<number | null> {
   const started = now();
+  const controller = new AbortController();
+  const timer = setTimeout(() => controller.abort(), PROBE_TIMEOUT_MS);
   try {
     const response = await fetcher(`${baseUrl}/health`, {
       cache: "no-store",
-      signal: AbortSignal.timeout(PROBE_TIMEOUT_MS),
+      signal: controller.signal,
     });
     return response.ok ? now() - started : null;
   } catch {
     return null;
+  } finally {
+    clearTimeout(timer);
   }
 }
 
