@@ -73,6 +73,11 @@ for (const size of SIZES) {
       await expect(
         page.getByRole("heading", { name: "How should Mirel answer?" }),
       ).toBeInViewport();
+      // The step most in view is the highlighted one.
+      await expect(nav.getByRole("button", { name: /Answers/ })).toHaveAttribute(
+        "aria-current",
+        "step",
+      );
       await nav.getByRole("button", { name: /Session/ }).click();
       await expect(page.getByRole("heading", { name: "What kind of session?" })).toBeInViewport();
     } else {
