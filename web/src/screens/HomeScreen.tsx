@@ -3,6 +3,7 @@ import { api, listItems } from "../api";
 import { useShell } from "../shell";
 import { Spinner } from "../ui/Spinner";
 import { useRequest } from "../ui/useRequest";
+import { upcomingInterviews, upcomingWhen } from "../setup/upcomingInterviews";
 import { SessionList } from "./SessionList";
 import { useResume } from "./useResume";
 
@@ -22,6 +23,15 @@ export function HomeScreen() {
     user?.email ?? "",
   );
   const { resuming, error: resumeError, resume } = useResume();
+  const upcoming = useRequest(
+    user
+      ? (signal) =>
+          api
+            .jobTracker({ signal })
+            .then((answer) => upcomingInterviews(listItems(answer), new Date()))
+      : null,
+    user?.email ?? "",
+  );
 
   return (
     <main className="screen home-screen">
@@ -60,6 +70,33 @@ export function HomeScreen() {
           <span className="tile-text">Résumé and notes Mirel draws on</span>
         </button>
       </div>
+      {upcoming.state.status === "done" && upcoming.state.data.length > 0 && (
+        <section aria-labelledby="upcoming-heading">
+          <h2 id="upcoming-heading">Upcoming interviews</h2>
+          <ul className="list">
+            {upcoming.state.data.map((item) => (
+              <li key={item.id} className="list-row">
+                <div>
+                  <span className="list-title">
+                    {item.company} · {item.title}
+                  </span>
+                  <span className="list-meta">{upcomingWhen(item)}</span>
+                </div>
+                <button
+                  type="button"
+                  className="button small"
+                  aria-label={`Set up ${item.company} · ${item.title}`}
+                  onClick={() =>
+                    shell.navigate({ name: "setup", sessionType: "interview", jobId: item.id })
+                  }
+                >
+                  Set up
+                </button>
+              </li>
+            ))}
+          </ul>
+        </section>
+      )}
       {user && (
         <section aria-labelledby="recent-heading">
           <div className="section-head">

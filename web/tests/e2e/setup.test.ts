@@ -196,6 +196,39 @@ test("an upcoming interview from the tracker sets the role, documents and sessio
   expect(made!.document_ids).toHaveLength(2);
 });
 
+test("home's upcoming interview opens setup with it loaded; Documents adds and deletes", async ({
+  page,
+  openApp,
+  account,
+}) => {
+  await openApp();
+  await signInWithPassword(page, account);
+  await page
+    .getByRole("button", { name: "Set up Northwind Labs · Senior Security Engineer" })
+    .click();
+  await expect(page.locator(".loaded-interview")).toContainText(
+    "Northwind Labs · Technical interview",
+  );
+  await expect(page.locator(".loaded-interview")).toContainText("Loaded: the job post.");
+  await page.getByRole("button", { name: "Don't use this interview" }).click();
+  await expect(page.getByText("Upcoming interviews")).toBeVisible();
+
+  await page
+    .getByRole("navigation", { name: "Main" })
+    .getByRole("button", { name: "Documents" })
+    .click();
+  await expect(page.getByText("Job description · Ready", { exact: false })).toBeVisible();
+  await page.getByLabel("Kind of document").selectOption("notes");
+  await page.getByRole("button", { name: "Paste text" }).click();
+  await page.getByLabel("Text to save").fill("The story of the engine that would not compute.");
+  await page.getByRole("button", { name: "Save", exact: true }).click();
+  const remove = page.getByRole("button", { name: "Delete Notes" });
+  await expect(page.locator(".list-row", { has: remove })).toContainText("Notes · Ready");
+  await remove.click();
+  await page.getByRole("dialog").getByRole("button", { name: "Delete" }).click();
+  await expect(remove).toBeHidden();
+});
+
 /** A session the service has heard: a replayed interview up to its first answer, then ended. */
 async function pastSession(service: LocalService, token: string): Promise<string> {
   const created = await service.post<{ id: string }>(
