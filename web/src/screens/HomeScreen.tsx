@@ -71,8 +71,10 @@ export function HomeScreen() {
         </button>
       </div>
       {upcoming.state.status === "done" && upcoming.state.data.length > 0 && (
-        <section aria-labelledby="upcoming-heading">
-          <h2 id="upcoming-heading">Upcoming interviews</h2>
+        <section className="home-upcoming" aria-labelledby="upcoming-heading">
+          <div className="section-head">
+            <h2 id="upcoming-heading">Upcoming interviews</h2>
+          </div>
           <ul className="list">
             {upcoming.state.data.map((item) => (
               <li key={item.id} className="list-row">
