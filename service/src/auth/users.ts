@@ -1,5 +1,6 @@
 import { randomUUID } from "node:crypto";
 import type { Db } from "../db/open.js";
+import { seedJobTracker } from "../jobs/seed.js";
 import { hashPassword } from "./password.js";
 
 export interface UserRow {
@@ -62,5 +63,6 @@ export async function createUser(
     opts.verified ? 1 : 0,
     opts.now,
   );
+  seedJobTracker(db, id, opts.now);
   return findUserById(db, id)!;
 }

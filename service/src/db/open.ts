@@ -103,6 +103,12 @@ CREATE TABLE IF NOT EXISTS workspaces (
   record TEXT NOT NULL,
   created_at INTEGER NOT NULL
 );
+CREATE TABLE IF NOT EXISTS applications (
+  id TEXT PRIMARY KEY,
+  user_id TEXT NOT NULL,
+  record TEXT NOT NULL,
+  created_at INTEGER NOT NULL
+);
 CREATE TABLE IF NOT EXISTS companions (
   session_id TEXT PRIMARY KEY,
   code_hash TEXT NOT NULL,

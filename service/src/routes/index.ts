@@ -6,6 +6,7 @@ import { companionRoutes } from "./companion.js";
 import { documentRoutes } from "./documents.js";
 import { googleRoutes } from "./google.js";
 import { healthRoutes } from "./health.js";
+import { jobRoutes } from "./jobs.js";
 import { liveRoutes } from "./live.js";
 import { screenshotRoutes } from "./screenshots.js";
 import { sessionRoutes } from "./sessions.js";
@@ -23,5 +24,6 @@ export function registerRoutes(app: FastifyInstance, ctx: Ctx): void {
   companionRoutes(app, ctx);
   documentRoutes(app, ctx);
   workspaceRoutes(app, ctx);
+  jobRoutes(app, ctx);
   updateRoutes(app, ctx);
 }

@@ -69,10 +69,4 @@ export function workspaceRoutes(app: FastifyInstance, ctx: Ctx): void {
     if (!res.changes) throw notFound("Saved setup not found.");
     return reply.code(204).send();
   });
-
-  // The job tracker lives on the web site; this local server has no tracked applications.
-  app.get("/v1/jobs/tracker", async (req) => {
-    requireUser(ctx, req);
-    return { items: [] };
-  });
 }

@@ -5,13 +5,16 @@ import type {
   AuthConfig,
   DocumentRecord,
   EmailStatusAnswer,
+  InterviewContext,
   ListAnswer,
   PreflightAnswer,
   ResendAnswer,
   SessionRecord,
   SignInResult,
+  TrackedApplication,
   User,
   Workspace,
+  WorkspaceBody,
 } from "./types";
 
 /** Long-running answer generation (defense notes and files). */
@@ -120,6 +123,22 @@ export function createApi(client: ApiClient) {
       client.call<unknown>(path`/v1/documents/${id}`, { method: "DELETE" }),
     listWorkspaces: (extra: Extra = {}) =>
       client.call<ListAnswer<Workspace>>("/v1/workspaces", extra),
+    createWorkspace: (body: WorkspaceBody) => post<Workspace>("/v1/workspaces", body),
+    updateWorkspace: (id: string, body: WorkspaceBody) =>
+      client.call<Workspace>(path`/v1/workspaces/${id}`, { method: "PUT", body: json(body) }),
+    deleteWorkspace: (id: string) =>
+      client.call<unknown>(path`/v1/workspaces/${id}`, { method: "DELETE" }),
+    jobTracker: (extra: Extra = {}) =>
+      client.call<ListAnswer<TrackedApplication>>("/v1/jobs/tracker", extra),
+    /** `tzOffset`: minutes ahead of UTC (minus the page's time-zone offset). */
+    interviewSessionContext: (applicationId: string, tzOffset: number, extra: Extra = {}) =>
+      post<InterviewContext>(
+        withQuery(path`/v1/jobs/tracker/${applicationId}/session-context`, {
+          tz_offset: String(tzOffset),
+        }),
+        undefined,
+        extra,
+      ),
   };
 }
 

@@ -48,15 +48,67 @@ export interface DocumentRecord {
   id: string;
   title?: string | null;
   name?: string | null;
+  filename?: string | null;
   kind?: string;
+  /** `ready`, `processing`, or a failure. */
+  status?: string;
   created_at?: string;
   [field: string]: unknown;
 }
 
-export interface Workspace {
+/** A saved setup's choices, as sent to create or update it. */
+export interface WorkspaceBody {
+  name: string;
+  company: string | null;
+  role: string | null;
+  session_type: string;
+  language: string;
+  answer_language: string | null;
+  length: string;
+  style: string;
+  auto_answer: boolean;
+  notes: string | null;
+  document_ids: string[];
+}
+
+export interface Workspace extends Partial<Omit<WorkspaceBody, "name">> {
   id: string;
-  name?: string;
-  [field: string]: unknown;
+  name: string;
+  session_count?: number;
+}
+
+/** An application in the user's job tracker. */
+export interface TrackedApplication {
+  id: string;
+  company: string;
+  title: string;
+  status: string;
+  status_changed_at?: string | null;
+  next_round?: {
+    id: string;
+    label: string;
+    stage?: string;
+    starts_at: string | null;
+    revision?: number;
+  } | null;
+}
+
+/** What an interview session for a tracked application starts from. */
+export interface InterviewContext {
+  application_id: string;
+  interview_round_id?: string;
+  interview_round_revision?: number;
+  title: string;
+  company?: string | null;
+  role?: string | null;
+  round_label?: string | null;
+  interview_stage?: string | null;
+  key_requirements?: string[];
+  tech_stack?: string[];
+  notes?: string | null;
+  document_ids?: string[];
+  includes_resume?: boolean;
+  loaded?: string[];
 }
 
 export interface PreflightAnswer {

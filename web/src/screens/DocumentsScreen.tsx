@@ -1,73 +1,86 @@
-// Documents the service draws on in sessions. Adding them happens on the setup screen.
+// Documents the service draws on in sessions: the list with each one's kind and state, adding a
+// file or pasted text, and deleting.
 import { useState } from "react";
-import { api, errorMessage, listItems } from "../api";
 import type { DocumentRecord } from "../api";
+import { AddDocument } from "../setup/AddDocument";
+import { documentTitle, kindLabel, sortDocuments, statusText } from "../setup/documentSelection";
+import { useDocuments } from "../setup/useDocuments";
 import { useShell } from "../shell";
 import { confirmAction } from "../ui/confirm";
 import { shortDate } from "../ui/format";
 import { FormMessage } from "../ui/FormMessage";
 import { Spinner } from "../ui/Spinner";
-import { useRequest } from "../ui/useRequest";
-
-const documentName = (doc: DocumentRecord) => doc.title ?? doc.name ?? "Untitled document";
 
 export function DocumentsScreen() {
   const { user } = useShell();
-  const { state, reload } = useRequest(
-    user ? (signal) => api.listDocuments({ signal }).then(listItems) : null,
-    user?.email ?? "",
+  return (
+    <main className="screen documents-screen">
+      <h1>Documents</h1>
+      {user ? (
+        <DocumentList />
+      ) : (
+        <p className="muted">Documents show up here once Mirel reaches your account.</p>
+      )}
+    </main>
   );
+}
+
+function DocumentList() {
+  const documents = useDocuments();
+  const { docs, loadError } = documents;
   const [error, setError] = useState<string | null>(null);
 
   const remove = async (doc: DocumentRecord) => {
     const confirmed = await confirmAction({
-      title: `Delete “${documentName(doc)}”?`,
-      body: "Sessions stop using it. This can't be undone.",
+      title: `Delete “${documentTitle(doc)}”?`,
+      body: "It's removed from Documents too, with the facts Mirel read from it.",
       confirmLabel: "Delete",
       danger: true,
     });
     if (!confirmed) return;
-    setError(null);
-    try {
-      await api.deleteDocument(doc.id);
-      reload();
-    } catch (failure) {
-      setError(errorMessage(failure, "Couldn't delete the document."));
-    }
+    setError(await documents.remove(doc));
   };
 
   return (
-    <main className="screen documents-screen">
-      <h1>Documents</h1>
-      {!user && <p className="muted">Documents show up here once Mirel reaches your account.</p>}
-      <FormMessage error={error} />
-      {user && state.status === "loading" && <Spinner small />}
-      {state.status === "failed" && <p className="muted">{state.message}</p>}
-      {state.status === "done" &&
-        (state.data.length === 0 ? (
-          <p className="muted">No documents yet. Add your résumé when you set up a session.</p>
-        ) : (
-          <ul className="list">
-            {state.data.map((doc) => (
-              <li key={doc.id} className="list-row">
-                <div>
-                  <span className="list-title">{documentName(doc)}</span>
-                  <span className="list-meta">
-                    {[doc.kind, shortDate(doc.created_at)].filter(Boolean).join(" · ")}
-                  </span>
-                </div>
-                <button
-                  type="button"
-                  className="button ghost small"
-                  aria-label={`Delete ${documentName(doc)}`}
-                  onClick={() => void remove(doc)}
-                >
-                  Delete
-                </button>
-              </li>
-            ))}
-          </ul>
-        ))}
-    </main>
+    <>
+      <p className="muted">
+        Sessions draw on these: tick the ones a session should read when you set it up.
+      </p>
+      <FormMessage error={error ?? loadError} />
+      {docs === null && !loadError && <Spinner small />}
+      {docs !== null && docs.length === 0 && (
+        <p className="muted">
+          No documents yet. Add your resume, and the job description if you have it: answers then
+          use your real background.
+        </p>
+      )}
+      {docs !== null && docs.length > 0 && (
+        <ul className="list">
+          {sortDocuments(docs).map((doc) => (
+            <li key={doc.id} className="list-row">
+              <div>
+                <span className="list-title">{documentTitle(doc)}</span>
+                <span className="list-meta">
+                  {[kindLabel(doc.kind), statusText(doc), shortDate(doc.created_at)]
+                    .filter(Boolean)
+                    .join(" · ")}
+                </span>
+              </div>
+              <button
+                type="button"
+                className="button ghost small"
+                aria-label={`Delete ${documentTitle(doc)}`}
+                onClick={() => void remove(doc)}
+              >
+                Delete
+              </button>
+            </li>
+          ))}
+        </ul>
+      )}
+      <section className="documents-add" aria-label="Add a document">
+        <AddDocument upload={documents.upload} paste={documents.paste} />
+      </section>
+    </>
   );
 }

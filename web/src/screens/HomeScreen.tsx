@@ -1,15 +1,11 @@
 // Home: a greeting, ways to start, and the latest sessions.
-import { useState } from "react";
-import { api, errorMessage, listItems, type SessionRecord } from "../api";
-import { invoke, settings } from "../bridge";
-import type { AudioApp } from "../live/capture/types";
-import { hostCapturesSystemAudio } from "../setup/platform";
-import { resumeLaunch } from "../setup/resumeSession";
-import { passUpdateGate } from "../setup/updateGate";
+import { api, listItems } from "../api";
 import { useShell } from "../shell";
 import { Spinner } from "../ui/Spinner";
 import { useRequest } from "../ui/useRequest";
+import { upcomingInterviews, upcomingWhen } from "../setup/upcomingInterviews";
 import { SessionList } from "./SessionList";
+import { useResume } from "./useResume";
 
 const RECENT_COUNT = 5;
 
@@ -26,27 +22,16 @@ export function HomeScreen() {
     user ? (signal) => api.listSessions({ signal }).then(listItems) : null,
     user?.email ?? "",
   );
-  const [resuming, setResuming] = useState<string | null>(null);
-  const [resumeError, setResumeError] = useState<string | null>(null);
-
-  const resume = async (session: SessionRecord) => {
-    if (resuming) return;
-    setResuming(session.id);
-    setResumeError(null);
-    try {
-      const launch = await resumeLaunch(session, {
-        passUpdateGate,
-        capturesOtherParty: hostCapturesSystemAudio(),
-        listApps: () => invoke<AudioApp[]>("list_audio_apps"),
-        store: settings,
-      });
-      if (launch) shell.navigate({ name: "live", session, launch });
-    } catch (failure) {
-      setResumeError(errorMessage(failure, "Couldn’t resume the session."));
-    } finally {
-      setResuming(null);
-    }
-  };
+  const { resuming, error: resumeError, resume } = useResume();
+  const upcoming = useRequest(
+    user
+      ? (signal) =>
+          api
+            .jobTracker({ signal })
+            .then((answer) => upcomingInterviews(listItems(answer), new Date()))
+      : null,
+    user?.email ?? "",
+  );
 
   return (
     <main className="screen home-screen">
@@ -85,6 +70,35 @@ export function HomeScreen() {
           <span className="tile-text">Résumé and notes Mirel draws on</span>
         </button>
       </div>
+      {upcoming.state.status === "done" && upcoming.state.data.length > 0 && (
+        <section className="home-upcoming" aria-labelledby="upcoming-heading">
+          <div className="section-head">
+            <h2 id="upcoming-heading">Upcoming interviews</h2>
+          </div>
+          <ul className="list">
+            {upcoming.state.data.map((item) => (
+              <li key={item.id} className="list-row">
+                <div>
+                  <span className="list-title">
+                    {item.company} · {item.title}
+                  </span>
+                  <span className="list-meta">{upcomingWhen(item)}</span>
+                </div>
+                <button
+                  type="button"
+                  className="button small"
+                  aria-label={`Set up ${item.company} · ${item.title}`}
+                  onClick={() =>
+                    shell.navigate({ name: "setup", sessionType: "interview", jobId: item.id })
+                  }
+                >
+                  Set up
+                </button>
+              </li>
+            ))}
+          </ul>
+        </section>
+      )}
       {user && (
         <section aria-labelledby="recent-heading">
           <div className="section-head">
@@ -111,7 +125,7 @@ export function HomeScreen() {
               <SessionList
                 sessions={recent.state.data.slice(0, RECENT_COUNT)}
                 onOpen={(s) => shell.navigate({ name: "history", sessionId: s.id })}
-                onResume={(s) => void resume(s)}
+                onResume={resume}
                 resuming={resuming}
               />
             ))}

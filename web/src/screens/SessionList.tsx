@@ -10,6 +10,8 @@ export function sessionTitle(session: SessionRecord): string {
   return type.charAt(0).toUpperCase() + type.slice(1).replace(/_/g, " ");
 }
 
+const STATUS_TEXT: Record<string, string> = { active: "Running", ended: "Ended" };
+
 /** A session that has not ended can be taken up again. */
 export const isResumable = (session: SessionRecord) => session.status === "active";
 
@@ -32,7 +34,9 @@ export function SessionList({
           <button type="button" className="list-item" onClick={() => onOpen(session)}>
             <span className="list-title">{sessionTitle(session)}</span>
             <span className="list-meta">
-              {[shortDate(session.created_at), session.status].filter(Boolean).join(" · ")}
+              {[shortDate(session.created_at), STATUS_TEXT[session.status ?? ""] ?? session.status]
+                .filter(Boolean)
+                .join(" · ")}
             </span>
           </button>
           {onResume && isResumable(session) && (

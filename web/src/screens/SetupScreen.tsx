@@ -7,11 +7,11 @@ export interface SetupScreenProps {
   jobId?: string;
 }
 
-export function SetupScreen({ sessionType }: SetupScreenProps) {
+export function SetupScreen({ sessionType, jobId }: SetupScreenProps) {
   return (
     <main className="screen setup-screen">
       <SignInExpiryNotice />
-      <SessionSetup initialType={sessionType} />
+      <SessionSetup initialType={sessionType} jobId={jobId} />
     </main>
   );
 }

@@ -28,7 +28,7 @@ export function AudioStep(props: {
   const micOnly =
     MIC_ONLY_TEXT[sessionType] ?? (systemAudioSupported ? null : NO_SYSTEM_AUDIO_TEXT);
   return (
-    <section className="setup-step" aria-labelledby="step-audio">
+    <section className="setup-step" id="setup-step-listen" aria-labelledby="step-audio">
       <h2 id="step-audio">Who should Mirel hear?</h2>
       <p className="muted small">Nothing is captured until you press Start (or test your audio).</p>
       <MicPicker

@@ -7,7 +7,7 @@ import { SessionSetup } from "./SessionSetup";
 
 function scriptAudioHost() {
   const host = browserHost();
-  host.handle("list_audio_devices", () => []);
+  host.handle("list_audio_devices", () => [{ id: "mic", name: "Microphone", isDefault: true }]);
   host.handle("list_output_devices", () => []);
   host.handle("list_audio_apps", () => []);
   host.handle("audio_levels", () => ({
@@ -54,7 +54,9 @@ describe("starting a session", () => {
         <SessionSetup initialType="phone" />
       </ShellContext.Provider>,
     );
-    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Start Session" })));
+    const start = await screen.findByRole("button", { name: "Start Session" });
+    await vi.waitFor(() => expect(start).toBeEnabled());
+    await act(async () => fireEvent.click(start));
     await vi.waitFor(() => expect(requests).toContain("POST /v1/sessions"));
     view.unmount();
     await act(async () => {

@@ -1,24 +1,50 @@
-// New session: what kind of session, who Mirel should hear, then Start.
-import { useEffect, useRef, useState } from "react";
-import { api, errorMessage } from "../api";
+// New session: four steps (what kind, who to hear, which documents, how to answer), saved
+// setups, the ready check, then Start.
+import { useEffect, useMemo, useRef, useState } from "react";
+import {
+  api,
+  errorMessage,
+  isCancelled,
+  listItems,
+  type InterviewContext,
+  type TrackedApplication,
+  type Workspace,
+} from "../api";
 import { invoke, settings } from "../bridge";
+import { launchFromChoices } from "../live/capture/launch";
 import type { SourceValue } from "../live/capture/sources";
 import type { AudioApp } from "../live/capture/types";
 import { useShell } from "../shell";
-import { Field } from "../ui/Field";
-import { readAnswerShape } from "./answerShape";
+import { confirmAction } from "../ui/confirm";
+import { AnswersStep } from "./AnswersStep";
 import { AudioStep, hearsOtherParty } from "./AudioStep";
 import { AudioTestPanel } from "./AudioTestPanel";
-import { launchFromChoices } from "../live/capture/launch";
+import { DocumentsStep } from "./DocumentsStep";
+import { existingPicked, interviewSelection } from "./documentSelection";
+import { offeredLanguages } from "./languages";
+import { listenFacts } from "./listenFacts";
+import { MOCK_DEFAULT_CHOICES, offerMissing, type MockChoices } from "./mockOptions";
 import { hostCapturesSystemAudio } from "./platform";
+import { blockers as blockingItems, localChecks, startAnywayBody, startLabel } from "./readyCheck";
+import { ReadyCheck } from "./ReadyCheck";
+import { differsFrom, WORKSPACE_KEY, type SetupChoices } from "./savedSetups";
+import { SavedSetups } from "./SavedSetups";
 import { sessionRequest } from "./sessionRequest";
-import { isSessionType, ROLE_MAX, SESSION_TYPES, type SessionType } from "./sessionTypes";
+import { SessionStep } from "./SessionStep";
+import { isSessionType, type SessionType } from "./sessionTypes";
+import { SetupNav } from "./SetupNav";
 import { startSession, type StartOutcome } from "./startSession";
-import { passUpdateGate } from "./updateGate";
+import { stepSummaries } from "./stepSummaries";
+import { tzOffset, upcomingInterviews } from "./upcomingInterviews";
+import { passUpdateGate, useUpdateInstalling } from "./updateGate";
+import { useAnswerPrefs } from "./useAnswerPrefs";
 import { useAudioCatalog } from "./useAudioCatalog";
 import { appBehind, useAudioChoice } from "./useAudioChoice";
+import { useDocuments } from "./useDocuments";
+import { useReadyCheck } from "./useReadyCheck";
 
 export const START_FAILED = "Couldn’t start the session.";
+export const INTERVIEW_FAILED = "Couldn't load that interview.";
 
 interface IdleWarning {
   chosen: AudioApp;
@@ -26,18 +52,42 @@ interface IdleWarning {
   message: string;
 }
 
-export function SessionSetup({ initialType }: { initialType?: string }) {
-  const { shell } = useShell();
-  const [type, setType] = useState<SessionType>(
-    isSessionType(initialType) ? initialType : "interview",
-  );
+export function SessionSetup({ initialType, jobId }: { initialType?: string; jobId?: string }) {
+  const { shell, user } = useShell();
+  const typeGiven = isSessionType(initialType);
+  const [type, setType] = useState<SessionType>(typeGiven ? initialType : "interview");
   const [role, setRole] = useState("");
+  const [mock, setMockState] = useState<MockChoices>(MOCK_DEFAULT_CHOICES);
+  const [instructions, setInstructions] = useState("");
+  const [company, setCompany] = useState<string | null>(null);
+  const offered = useMemo(() => offeredLanguages(user?.live_languages), [user]);
+  const prefs = useAnswerPrefs(settings, offered);
+  const documents = useDocuments();
+  const docs = documents.docs;
+
+  // Audio (the step of its own).
   const [systemAudioSupported] = useState(() => hostCapturesSystemAudio());
   const [toggleOn, setToggleOn] = useState(true);
   const hearOther = hearsOtherParty(type, systemAudioSupported, toggleOn);
   const choice = useAudioChoice();
   const catalog = useAudioCatalog({ pollLevels: hearOther, onAppList: choice.onAppList });
   const chosenApp = appBehind(choice.source, choice.chosenApp, catalog.apps);
+
+  // Upcoming interviews from the job tracker.
+  const [upcoming, setUpcoming] = useState<TrackedApplication[]>([]);
+  const [interview, setInterview] = useState<InterviewContext | null>(null);
+  const [loadingId, setLoadingId] = useState<string | null>(jobId ?? null);
+  const [interviewError, setInterviewError] = useState<string | null>(null);
+
+  // Saved setups.
+  const [workspaces, setWorkspaces] = useState<Workspace[] | null>(null);
+  const [workspaceId, setWorkspaceId] = useState<string | null>(null);
+  const [setupMessage, setSetupMessage] = useState<{ text: string; error: boolean } | null>(null);
+  const pendingWorkspace = useRef(jobId ? null : settings.getItem(WORKSPACE_KEY));
+
+  // Start.
+  const remote = useReadyCheck();
+  const installing = useUpdateInstalling();
   const [starting, setStarting] = useState(false);
   const [error, setError] = useState<string | null>(null);
   const [idle, setIdle] = useState<IdleWarning | null>(null);
@@ -49,6 +99,179 @@ export function SessionSetup({ initialType }: { initialType?: string }) {
       mounted.current = false;
     };
   }, []);
+
+  const fetchInterview = (applicationId: string) => {
+    documents.markChosen();
+    return api
+      .interviewSessionContext(applicationId, tzOffset())
+      .then(async (context) => {
+        // The context may have made the job post into a document: read the list again.
+        const list = (await documents.reload()) ?? docs ?? [];
+        if (!mounted.current) return;
+        setInterview(context);
+        if (context.role) setRole(context.role);
+        setCompany(context.company ?? null);
+        documents.setPicked(
+          interviewSelection(context.document_ids ?? [], context.includes_resume ?? false, list),
+        );
+      })
+      .catch((failure: unknown) => setInterviewError(errorMessage(failure, INTERVIEW_FAILED)))
+      .finally(() => setLoadingId(null));
+  };
+  const loadInterview = (applicationId: string) => {
+    setLoadingId(applicationId);
+    setInterviewError(null);
+    void fetchInterview(applicationId);
+  };
+
+  useEffect(() => {
+    const controller = new AbortController();
+    api.jobTracker({ signal: controller.signal }).then(
+      (answer) => setUpcoming(upcomingInterviews(listItems(answer), new Date())),
+      // Without the tracker the screen simply shows no upcoming interviews.
+      () => undefined,
+    );
+    api.listWorkspaces({ signal: controller.signal }).then(
+      (answer) => setWorkspaces(listItems(answer)),
+      (failure: unknown) => {
+        if (isCancelled(failure)) return;
+        setWorkspaces([]);
+        setSetupMessage({
+          text: errorMessage(failure, "Couldn't load saved setups."),
+          error: true,
+        });
+      },
+    );
+    // A job given when the screen opens is loaded at once ("Loading…" from the first render).
+    if (jobId) void fetchInterview(jobId);
+    return () => controller.abort();
+    // Read once when the screen opens.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, []);
+
+  const applyWorkspace = (w: Workspace, keepType: boolean) => {
+    settings.setItem(WORKSPACE_KEY, w.id);
+    setWorkspaceId(w.id);
+    setSetupMessage(null);
+    const nextType = !keepType && isSessionType(w.session_type) ? w.session_type : type;
+    setType(nextType);
+    setRole(w.role ?? "");
+    setInstructions(w.notes ?? "");
+    setCompany(w.company ?? null);
+    if (nextType !== "mock") prefs.applyLanguages(w.language ?? "en", w.answer_language ?? "");
+    prefs.setShape({
+      ...(w.length ? { length: w.length as typeof prefs.shape.length } : {}),
+      ...(w.style ? { style: w.style as typeof prefs.shape.style } : {}),
+      autoAnswer: w.auto_answer ?? true,
+    });
+    documents.setPicked(existingPicked(w.document_ids ?? [], docs ?? []));
+  };
+
+  // A remembered setup is applied once both the documents and the setups are known.
+  useEffect(() => {
+    const remembered = pendingWorkspace.current;
+    if (!remembered || docs === null || workspaces === null) return;
+    pendingWorkspace.current = null;
+    const w = workspaces.find((x) => x.id === remembered);
+    if (w) applyWorkspace(w, typeGiven);
+    else settings.removeItem(WORKSPACE_KEY);
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [docs, workspaces]);
+
+  const selectWorkspace = (id: string | null) => {
+    const w = id ? workspaces?.find((x) => x.id === id) : undefined;
+    if (w) {
+      applyWorkspace(w, false);
+    } else {
+      settings.removeItem(WORKSPACE_KEY);
+      setWorkspaceId(null);
+      setSetupMessage(null);
+    }
+  };
+
+  const picked = existingPicked(documents.picked, docs ?? []);
+  const pickedDocs = (docs ?? []).filter((d) => picked.includes(d.id));
+  const resumePicked = pickedDocs.some((d) => d.kind === "resume");
+  const jobPostPicked = pickedDocs.some((d) => d.kind === "job_description");
+  const choices: SetupChoices = {
+    company: interview?.company ?? company,
+    role: role.trim() || null,
+    session_type: type,
+    language: prefs.language,
+    answer_language: prefs.answerLanguage || null,
+    length: prefs.shape.length,
+    style: prefs.shape.style,
+    auto_answer: prefs.shape.autoAnswer,
+    notes: instructions.trim() || null,
+    document_ids: picked,
+  };
+  const selected = workspaces?.find((w) => w.id === workspaceId) ?? null;
+
+  const createWorkspace = async (name: string) => {
+    setSetupMessage(null);
+    try {
+      const made = await api.createWorkspace({ name, ...choices });
+      setWorkspaces((list) => [...(list ?? []), made]);
+      settings.setItem(WORKSPACE_KEY, made.id);
+      setWorkspaceId(made.id);
+      setSetupMessage({ text: "Saved.", error: false });
+    } catch (failure) {
+      setSetupMessage({ text: errorMessage(failure, "Couldn't save the setup."), error: true });
+    }
+  };
+  const updateWorkspace = async () => {
+    if (!selected) return;
+    setSetupMessage(null);
+    try {
+      const saved = await api.updateWorkspace(selected.id, { name: selected.name, ...choices });
+      setWorkspaces((list) => (list ?? []).map((w) => (w.id === saved.id ? saved : w)));
+      setSetupMessage({ text: "Setup updated.", error: false });
+    } catch (failure) {
+      setSetupMessage({ text: errorMessage(failure, "Couldn't update the setup."), error: true });
+    }
+  };
+  const deleteWorkspace = async () => {
+    if (!selected) return;
+    setSetupMessage(null);
+    try {
+      await api.deleteWorkspace(selected.id);
+      setWorkspaces((list) => (list ?? []).filter((w) => w.id !== selected.id));
+      settings.removeItem(WORKSPACE_KEY);
+      setWorkspaceId(null);
+      setSetupMessage({ text: "Setup deleted. Past sessions are kept.", error: false });
+    } catch (failure) {
+      setSetupMessage({ text: errorMessage(failure, "Couldn't delete the setup."), error: true });
+    }
+  };
+
+  const listen = listenFacts({
+    sessionType: type,
+    systemAudioSupported,
+    toggleOn,
+    mics: catalog.mics,
+    micDeviceId: choice.micDeviceId,
+    source: choice.source,
+    chosenApp,
+    apps: catalog.apps,
+    outputs: catalog.outputs,
+  });
+  const noOffer = offerMissing(type, mock);
+  const steps = stepSummaries({
+    type,
+    role,
+    offerMissing: noOffer,
+    interviewLoaded: interview !== null,
+    listen,
+    pickedCount: picked.length,
+    resumePicked,
+    offeredCount: offered.length,
+    language: prefs.language,
+    answerLanguage: prefs.answerLanguage,
+    length: prefs.shape.length,
+    autoAnswer: prefs.shape.autoAnswer,
+  });
+  const checks = [...localChecks({ listen, resumePicked, jobPostPicked }), ...remote.items];
+  const blockers = blockingItems(checks);
 
   const audioChoice = {
     ...choice,
@@ -63,8 +286,12 @@ export function SessionSetup({ initialType }: { initialType?: string }) {
     },
   };
 
-  const start = async (override?: { source: SourceValue; app: AudioApp; confirm?: boolean }) => {
-    if (inFlight.current) return;
+  const start = async (
+    override?: { source: SourceValue; app: AudioApp; confirm?: boolean },
+    ignoreBlockers = false,
+  ) => {
+    if (inFlight.current || noOffer || installing) return;
+    if (blockers.length && !ignoreBlockers) return;
     inFlight.current = true;
     setStarting(true);
     setError(null);
@@ -72,6 +299,18 @@ export function SessionSetup({ initialType }: { initialType?: string }) {
     choice.setWarning(null);
     const confirmed = new Set(choice.confirmedPids);
     if (override?.confirm) confirmed.add(override.app.pid);
+    const body = sessionRequest({
+      type,
+      role,
+      shape: prefs.shape,
+      language: prefs.language,
+      answerLanguage: prefs.answerLanguage,
+      documentIds: picked,
+      workspaceId,
+      instructions,
+      mock,
+      interview,
+    });
     let outcome: StartOutcome | null = null;
     try {
       outcome = await startSession(
@@ -88,8 +327,7 @@ export function SessionSetup({ initialType }: { initialType?: string }) {
         {
           passUpdateGate,
           listApps: () => invoke<AudioApp[]>("list_audio_apps"),
-          createSession: () =>
-            api.createSession(sessionRequest({ type, role, shape: readAnswerShape(settings) })),
+          createSession: () => api.createSession(body),
           store: settings,
         },
       );
@@ -116,60 +354,83 @@ export function SessionSetup({ initialType }: { initialType?: string }) {
     }
   };
 
+  const startAnyway = async () => {
+    const confirmed = await confirmAction({
+      title: "Start with problems?",
+      body: startAnywayBody(blockers),
+      confirmLabel: "Start anyway",
+      danger: true,
+    });
+    if (confirmed) void start(undefined, true);
+  };
+
   return (
     <div className="setup">
-      <h1>New session</h1>
-      <section className="setup-step" aria-labelledby="step-kind">
-        <h2 id="step-kind">What kind of session?</h2>
-        <p className="muted small">Mirel tunes its answers to it.</p>
-        <div className="type-tiles" role="radiogroup" aria-label="Session type">
-          {SESSION_TYPES.map((option) => (
-            <label
-              key={option.value}
-              className={option.value === type ? "type-tile checked" : "type-tile"}
-            >
-              <input
-                type="radio"
-                name="session-type"
-                checked={option.value === type}
-                onChange={() => setType(option.value)}
-              />
-              <span className="choice-title">{option.label}</span>
-              <span className="choice-detail">{option.line}</span>
-            </label>
-          ))}
+      <div className="setup-layout">
+        <aside className="setup-aside">
+          <div className="setup-title">
+            <h1>New session</h1>
+            <p className="muted small">Four steps. Mirel remembers your choices.</p>
+          </div>
+          <SetupNav steps={steps} />
+          <SavedSetups
+            workspaces={workspaces}
+            selected={selected}
+            changed={selected ? differsFrom(selected, choices) : false}
+            onSelect={selectWorkspace}
+            onCreate={createWorkspace}
+            onUpdate={updateWorkspace}
+            onDelete={deleteWorkspace}
+            message={setupMessage}
+          />
+        </aside>
+        <div className="setup-steps">
+          <SessionStep
+            type={type}
+            setType={setType}
+            role={role}
+            setRole={setRole}
+            mock={mock}
+            setMock={(patch) => setMockState((now) => ({ ...now, ...patch }))}
+            upcoming={upcoming}
+            loadingId={loadingId}
+            interviewError={interviewError}
+            interview={interview}
+            useInterview={(item) => loadInterview(item.id)}
+            dropInterview={() => {
+              setInterview(null);
+              setCompany(null);
+            }}
+          />
+          <AudioStep
+            sessionType={type}
+            systemAudioSupported={systemAudioSupported}
+            catalog={catalog}
+            choice={audioChoice}
+          >
+            <AudioTestPanel
+              launch={launchFromChoices({
+                hearOtherParty: hearOther,
+                micDeviceId: choice.micDeviceId,
+                source: choice.source,
+                chosenApp,
+                foundApp: null,
+              })}
+              mics={catalog.mics}
+              outputs={catalog.outputs}
+            />
+          </AudioStep>
+          <DocumentsStep documents={documents} />
+          <AnswersStep
+            mock={type === "mock"}
+            offered={offered}
+            prefs={prefs}
+            country={user?.country}
+            instructions={instructions}
+            setInstructions={setInstructions}
+          />
         </div>
-        <Field
-          label={type === "mock" ? "Role you're practising for" : "Role or goal"}
-          hint={
-            type === "mock"
-              ? undefined
-              : "Answers are pitched at it. From the tracker, the job's own title."
-          }
-          value={role}
-          maxLength={ROLE_MAX}
-          placeholder="Senior Security Engineer"
-          onChange={(event) => setRole(event.target.value)}
-        />
-      </section>
-      <AudioStep
-        sessionType={type}
-        systemAudioSupported={systemAudioSupported}
-        catalog={catalog}
-        choice={audioChoice}
-      >
-        <AudioTestPanel
-          launch={launchFromChoices({
-            hearOtherParty: hearOther,
-            micDeviceId: choice.micDeviceId,
-            source: choice.source,
-            chosenApp,
-            foundApp: null,
-          })}
-          mics={catalog.mics}
-          outputs={catalog.outputs}
-        />
-      </AudioStep>
+      </div>
       <footer className="setup-footer">
         {choice.warning && (
           <p className="notice warning" role="alert">
@@ -185,7 +446,7 @@ export function SessionSetup({ initialType }: { initialType?: string }) {
                 className="button"
                 onClick={() => {
                   choice.choose(`app:${idle.other.pid}`, idle.other);
-                  void start({ source: `app:${idle.other.pid}`, app: idle.other });
+                  void start({ source: `app:${idle.other.pid}`, app: idle.other }, true);
                 }}
               >
                 Listen to {idle.other.name}
@@ -195,7 +456,10 @@ export function SessionSetup({ initialType }: { initialType?: string }) {
                 className="button"
                 onClick={() => {
                   choice.confirmPid(idle.chosen.pid);
-                  void start({ source: `app:${idle.chosen.pid}`, app: idle.chosen, confirm: true });
+                  void start(
+                    { source: `app:${idle.chosen.pid}`, app: idle.chosen, confirm: true },
+                    true,
+                  );
                 }}
               >
                 Start with {idle.chosen.name}
@@ -203,19 +467,28 @@ export function SessionSetup({ initialType }: { initialType?: string }) {
             </div>
           </div>
         )}
+        <ReadyCheck items={checks} checking={remote.checking} onRecheck={remote.recheck} />
         {error && (
           <p className="form-error" role="alert">
             {error}
           </p>
         )}
-        <button
-          type="button"
-          className="button primary start-button"
-          disabled={starting}
-          onClick={() => void start()}
-        >
-          {starting ? "Starting…" : "Start Session"}
-        </button>
+        {noOffer && <p className="muted small">Add the offer you were given first</p>}
+        <div className="start-row">
+          <button
+            type="button"
+            className="button primary start-button"
+            disabled={starting || installing || noOffer || blockers.length > 0}
+            onClick={() => void start()}
+          >
+            {startLabel({ starting, installing, blockerCount: blockers.length })}
+          </button>
+          {blockers.length > 0 && !starting && !installing && !noOffer && (
+            <button type="button" className="button link small" onClick={() => void startAnyway()}>
+              Start without these checks
+            </button>
+          )}
+        </div>
       </footer>
     </div>
   );
