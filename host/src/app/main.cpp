@@ -50,6 +50,7 @@ extern const unsigned char kAppIconPng[];
 extern const std::size_t kAppIconPngSize;
 }  // namespace mirel::app
 #include "platform/linux/unavailable_screen_capture.h"
+#include "platform/linux/x11_desktop.h"
 #include "platform/linux/x11_screen_capture.h"
 
 namespace {
@@ -133,10 +134,13 @@ std::optional<std::string> test_ca_file() { return std::nullopt; }
 // leave the screen while their area is captured.
 screen::ScreenBackend linux_screen_backend() {
   screen::ScreenBackend backend;
-  if (platform::linux_impl::display_session() != platform::linux_impl::DisplaySession::x11)
+  if (platform::linux_impl::display_session() != platform::linux_impl::DisplaySession::x11) {
     backend.capture = std::make_shared<platform::linux_impl::UnavailableScreenCapture>();
-  else
+  } else {
     backend.capture = std::make_shared<platform::linux_impl::X11ScreenCapture>();
+    // The scrolling capture's pointer and wheel, on the same X server.
+    backend.desktop = std::make_shared<platform::linux_impl::X11Desktop>();
+  }
   backend.clock = std::shared_ptr<platform::Clock>(&platform::steady_clock(), [](platform::Clock*) {});
   backend.hide_own_windows = true;
   return backend;

@@ -2,6 +2,7 @@
 
 #include "privacy/capture_protection.h"
 #include "screen/selector_requests.h"
+#include "screen/scrolling_capture.h"
 #include "screen/selector_window.h"
 
 namespace mirel::app {
@@ -84,6 +85,16 @@ void register_selector_commands(App& app) {
   });
 }
 
+Result<screen::CaptureArea> read_area(ArgReader& args) {
+  screen::CaptureArea area;
+  area.x = args.required<double>("x");
+  area.y = args.required<double>("y");
+  area.width = args.required<double>("width");
+  area.height = args.required<double>("height");
+  if (!args) return args.error();
+  return area;
+}
+
 void register_still_capture_commands(App& app, const screen::ScreenBackend& backend) {
   app.dispatcher.add("capture_screen", RunOn::Async, [&app, backend](ArgReader&, const Invocation&) -> Result<Json> {
     auto result = screen::capture_screen(app.shell, backend);
@@ -92,13 +103,18 @@ void register_still_capture_commands(App& app, const screen::ScreenBackend& back
   });
   app.dispatcher.add("capture_region", RunOn::Async,
                      [&app, backend](ArgReader& args, const Invocation&) -> Result<Json> {
-                       screen::CaptureArea area;
-                       area.x = args.required<double>("x");
-                       area.y = args.required<double>("y");
-                       area.width = args.required<double>("width");
-                       area.height = args.required<double>("height");
-                       if (!args) return args.error();
-                       auto result = screen::capture_region(app.shell, backend, area);
+                       auto area = read_area(args);
+                       if (!area) return fail(area.error());
+                       auto result = screen::capture_region(app.shell, backend, *area);
+                       if (!result) return fail(result.error());
+                       return screen::screenshot_result_json(*result);
+                     });
+  // Waits out about half a second a step for up to 40 steps: on the blocking pool.
+  app.dispatcher.add("capture_scrolling", RunOn::Blocking,
+                     [&app, backend](ArgReader& args, const Invocation&) -> Result<Json> {
+                       auto area = read_area(args);
+                       if (!area) return fail(area.error());
+                       auto result = screen::capture_scrolling(app.shell, backend, *area);
                        if (!result) return fail(result.error());
                        return screen::screenshot_result_json(*result);
                      });

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 
 #include "common/result.h"
 #include "platform/clock.h"
+#include "platform/desktop.h"
 #include "platform/screen.h"
 #include "platform/shell.h"
 #include "screen/area_mapping.h"
@@ -20,6 +22,9 @@ struct ScreenBackend {
   // and given this long to leave the screen.
   bool hide_own_windows = false;
   std::chrono::milliseconds settle{150};
+  // The scrolling capture's pointer and wheel, and its one-job-at-a-time flag.
+  std::shared_ptr<platform::Desktop> desktop;
+  std::shared_ptr<std::atomic<bool>> scroll_busy = std::make_shared<std::atomic<bool>>(false);
 };
 
 // The whole monitor of the panel.

@@ -36,7 +36,11 @@ class ScreenCommands : public testing::Test {
     // A 1920 x 1080 primary and a 1280 x 1024 monitor to its left.
     shell.set_monitors({{"Primary", 0, 0, 1920, 1080, 1.0}, {"Left", -1280, 0, 1280, 1024, 1.0}});
     screen->monitors = {{"Primary", 0, 0, 1920, 1080}, {"Left", -1280, 0, 1280, 1024}};
-    register_screen_commands(app, {screen, clock, true, 150ms});
+    screen::ScreenBackend backend;
+    backend.capture = screen;
+    backend.clock = clock;
+    backend.hide_own_windows = true;
+    register_screen_commands(app, backend);
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
 

@@ -11,42 +11,11 @@
 #include <set>
 
 #include "common/os_error.h"
+#include "platform/linux/x11_errors.h"
 
 namespace mirel::platform::linux_impl {
 
 namespace {
-
-// X errors on our own connections are noted for the thread that made the call; errors on
-// other connections (the toolkit's) go to the handler that was there before.
-std::mutex g_connections_mutex;
-std::set<Display*> g_connections;
-XErrorHandler g_previous_handler = nullptr;
-thread_local int t_error_code = 0;
-
-int on_x_error(Display* display, XErrorEvent* event) {
-  bool ours = false;
-  {
-    std::lock_guard lock(g_connections_mutex);
-    ours = g_connections.contains(display);
-  }
-  if (ours) {
-    if (!t_error_code) t_error_code = event->error_code;
-    return 0;
-  }
-  return g_previous_handler ? g_previous_handler(display, event) : 0;
-}
-
-void install_error_handler() {
-  static std::once_flag once;
-  std::call_once(once, [] { g_previous_handler = XSetErrorHandler(on_x_error); });
-}
-
-// X error codes share the shape of the other platform texts, under their own range.
-std::string x_error_text(Display* display, int code) {
-  char text[256] = {};
-  XGetErrorText(display, code, text, sizeof text);
-  return os_error_text(text, 0x80040300u + static_cast<std::uint32_t>(code));
-}
 
 struct ImageDeleter {
   void operator()(XImage* image) const { XDestroyImage(image); }
@@ -119,17 +88,14 @@ RgbaImage convert(const XImage& image, std::uint32_t width, std::uint32_t height
 
 X11ScreenCapture::X11ScreenCapture(std::optional<std::string> display_name, bool shared_memory)
     : display_name_(std::move(display_name)), shared_memory_allowed_(shared_memory) {
-  install_error_handler();
+  install_x_error_handler();
 }
 
 X11ScreenCapture::~X11ScreenCapture() {
   std::lock_guard lock(mutex_);
   if (!display_) return;
   release_segment();
-  {
-    std::lock_guard connections(g_connections_mutex);
-    g_connections.erase(display_);
-  }
+  release_x_connection(display_);
   XCloseDisplay(display_);
 }
 
@@ -137,10 +103,7 @@ Result<Display*> X11ScreenCapture::connect() {
   if (display_) return display_;
   Display* display = XOpenDisplay(display_name_ ? display_name_->c_str() : nullptr);
   if (!display) return fail("Cannot open display " + display_name_.value_or(XDisplayName(nullptr)));
-  {
-    std::lock_guard connections(g_connections_mutex);
-    g_connections.insert(display);
-  }
+  own_x_connection(display);
   display_ = display;
   shm_available_ = shared_memory_allowed_ && XShmQueryExtension(display);
   return display;
@@ -221,8 +184,8 @@ bool X11ScreenCapture::ensure_segment(Display* display, std::size_t bytes) {
     return false;
   }
   segment_.readOnly = False;
-  t_error_code = 0;
-  const bool attached = XShmAttach(display, &segment_) && (XSync(display, False), t_error_code == 0);
+  reset_x_error();
+  const bool attached = XShmAttach(display, &segment_) && (XSync(display, False), x_error_code() == 0);
   // Removed now: the segment goes away with the last detach, even if this process dies.
   shmctl(segment_.shmid, IPC_RMID, nullptr);
   if (!attached) {
@@ -260,8 +223,8 @@ std::optional<RgbaImage> X11ScreenCapture::capture_shared(Display* display, int 
   }
   image->data = segment_.shmaddr;
   image->obdata = reinterpret_cast<char*>(&segment_);
-  t_error_code = 0;
-  const bool got = XShmGetImage(display, DefaultRootWindow(display), image.get(), x, y, AllPlanes) && !t_error_code;
+  reset_x_error();
+  const bool got = XShmGetImage(display, DefaultRootWindow(display), image.get(), x, y, AllPlanes) && !x_error_code();
   std::optional<RgbaImage> out;
   if (got) out = convert(*image, width, height);
   image->data = nullptr;  // not the image's to free
@@ -270,12 +233,12 @@ std::optional<RgbaImage> X11ScreenCapture::capture_shared(Display* display, int 
 
 Result<RgbaImage> X11ScreenCapture::capture_plain(Display* display, int x, int y, std::uint32_t width,
                                                   std::uint32_t height) {
-  t_error_code = 0;
+  reset_x_error();
   std::unique_ptr<XImage, ImageDeleter> image(
       XGetImage(display, DefaultRootWindow(display), x, y, width, height, AllPlanes, ZPixmap));
   if (!image) {
     XSync(display, False);
-    return fail(t_error_code ? x_error_text(display, t_error_code) : "XGetImage failed");
+    return fail(x_error_code() ? x_error_text(display, x_error_code()) : "XGetImage failed");
   }
   return convert(*image, width, height);
 }
