@@ -4,13 +4,14 @@
 // (mirel-test-scroll-page: a code listing under a sticky header, an article beside a side bar, a
 // chat log above a sticky message box), cut at offsets a capture would step through, so every
 // step's true shift is known. Prints the time ratio (goal: ours <= 1/10 of the baseline's) and
-// both methods' alignment errors (goal: ours 0 rows on every step). Run inside desktop-env.
+// both methods' alignment errors (goal: ours 0 rows on every step). Both run on one thread.
+// Run inside desktop-env.
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -23,10 +24,18 @@
 #include "screen/row_signatures.h"
 #include "screen/stitcher.h"
 
-using namespace std::chrono;
 using namespace mirel;
 
 namespace {
+
+// Processor time of this thread: on a shared machine, wall time mostly measures the neighbours.
+struct CpuClock {
+  static double now() {
+    timespec time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;
+  }
+};
 
 constexpr std::uint32_t kWidth = 1280;
 constexpr std::uint32_t kHeight = 900;
@@ -122,6 +131,8 @@ int baseline_shift(const cv::Mat& previous, const cv::Mat& current, int header, 
 }  // namespace
 
 int main() {
+  // Ours runs on one thread; so does the baseline.
+  cv::setNumThreads(1);
   std::vector<Page> pages;
   for (const char* kind : {"code", "article", "chat"}) {
     auto page = load_page(kind);
@@ -132,7 +143,7 @@ int main() {
     pages.push_back(std::move(*page));
   }
 
-  double ours_seconds = 0, baseline_seconds = 0;
+  double ours_seconds = 0, baseline_seconds = 0, signature_seconds = 0;
   int steps = 0, ours_wrong = 0, baseline_wrong = 0, ours_worst = 0, baseline_worst = 0;
   for (const Page& page : pages) {
     const auto offsets = offsets_of(page);
@@ -141,7 +152,7 @@ int main() {
     for (int round = 0; round < kRounds; ++round) {
       // Ours: signatures of each new screen, then the classification, with the shift the driver
       // would expect from its notches (the nominal step; the last, cut short at the end, differs).
-      auto start = steady_clock::now();
+      double start = CpuClock::now();
       screen::Stitcher stitcher(screens[0]);
       std::vector<int> found;
       for (std::size_t i = 1; i < screens.size(); ++i) {
@@ -151,9 +162,12 @@ int main() {
         const auto outcome = stitcher.classify(screens[i], rows, expected);
         found.push_back(outcome.kind == screen::StepKind::Moved ? outcome.shift : 0);
       }
-      ours_seconds += duration<double>(steady_clock::now() - start).count();
+      ours_seconds += CpuClock::now() - start;
+      start = CpuClock::now();
+      for (std::size_t i = 1; i < screens.size(); ++i) (void)screen::row_signatures(screens[i]);
+      signature_seconds += CpuClock::now() - start;
 
-      start = steady_clock::now();
+      start = CpuClock::now();
       std::vector<int> matched;
       cv::Mat previous = grey(screens[0]);
       for (std::size_t i = 1; i < screens.size(); ++i) {
@@ -161,7 +175,7 @@ int main() {
         matched.push_back(baseline_shift(previous, current, page.header, page.footer));
         previous = current;
       }
-      baseline_seconds += duration<double>(steady_clock::now() - start).count();
+      baseline_seconds += CpuClock::now() - start;
 
       if (round > 0) continue;
       for (std::size_t i = 0; i < found.size(); ++i) {
@@ -179,9 +193,10 @@ int main() {
     }
   }
   const double per_step = 1000.0 / (steps * kRounds);
-  std::printf("scrolling capture, %d steps on %u x %u screens (code, article, chat), %d rounds\n", steps, kWidth,
-              kHeight, kRounds);
+  std::printf("scrolling capture, %d steps on %u x %u screens (code, article, chat), %d rounds, thread CPU time\n",
+              steps, kWidth, kHeight, kRounds);
   std::printf("  ours (signatures + classification): %.2f ms a step\n", ours_seconds * per_step);
+  std::printf("    of which the signatures: %.2f ms\n", signature_seconds * per_step);
   std::printf("  baseline (grey + matchTemplate TM_SQDIFF): %.2f ms a step\n", baseline_seconds * per_step);
   std::printf("  time ratio ours / baseline: %.3f (goal <= 0.100)\n", ours_seconds / baseline_seconds);
   std::printf("  alignment errors: ours %d of %d steps off (worst %d rows), baseline %d off (worst %d rows)\n",

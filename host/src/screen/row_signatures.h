@@ -27,8 +27,35 @@ Signatures row_signatures(const platform::RgbaImage& image);
 
 enum class RowMatch { Match, Blank, Differ };
 
-// Compares two rows over the bands in `mask`, tolerating a band or two of difference when
-// enough bands carry information.
+// Compares rows over the bands in `mask`, tolerating a band or two of difference when enough
+// bands carry information. Built once per mask: the shift search compares rows by the million.
+class RowComparer {
+ public:
+  explicit RowComparer(std::uint32_t mask);
+
+  RowMatch operator()(const RowSignature& a, const RowSignature& b) const {
+    int different = 0;
+    int informative_equal = 0;
+    for (int i = 0; i < count_; ++i) {
+      const int band = bands_[i];
+      if (a.hash[band] != b.hash[band]) {
+        // Past the allowed number the rows differ, whatever the other bands say.
+        if (++different > allowed_) return RowMatch::Differ;
+      } else if (!(a.uniform >> band & 1u)) {
+        ++informative_equal;
+      }
+    }
+    if (different == 0) return (a.uniform & b.uniform & mask_) == mask_ ? RowMatch::Blank : RowMatch::Match;
+    return informative_equal < 2 ? RowMatch::Differ : RowMatch::Match;
+  }
+
+ private:
+  std::uint32_t mask_;
+  int allowed_;
+  int count_ = 0;
+  std::array<int, kBands> bands_{};
+};
+
 RowMatch compare_rows(const RowSignature& a, const RowSignature& b, std::uint32_t mask);
 
 // Percentage (integer) of rows in [start, end) that differ at the same position.

@@ -1,6 +1,7 @@
 #include "screen/scroll_geometry.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace mirel::screen {
@@ -46,7 +47,8 @@ std::optional<ScrollGeometry> scrolling_bands(const std::array<BandClass, kBands
 
 void find_header_footer(const Signatures& reference, const Signatures& current, ScrollGeometry& geometry) {
   const int height = static_cast<int>(std::min(reference.size(), current.size()));
-  const auto same = [&](int row) { return compare_rows(reference[row], current[row], geometry.mask) != RowMatch::Differ; };
+  const RowComparer compare(geometry.mask);
+  const auto same = [&](int row) { return compare(reference[row], current[row]) != RowMatch::Differ; };
   int header = 0;
   while (header < height && same(header)) ++header;
   int footer = 0;
@@ -60,9 +62,11 @@ namespace {
 
 bool same_colour(const platform::RgbaImage& a, std::uint32_t ya, const platform::RgbaImage& b, std::uint32_t yb,
                  std::uint32_t x) {
-  const std::uint8_t* pa = a.pixels.data() + (static_cast<std::size_t>(ya) * a.width + x) * 4;
-  const std::uint8_t* pb = b.pixels.data() + (static_cast<std::size_t>(yb) * b.width + x) * 4;
-  return std::memcmp(pa, pb, 3) == 0;
+  std::uint32_t pa, pb;
+  std::memcpy(&pa, a.pixels.data() + (static_cast<std::size_t>(ya) * a.width + x) * 4, 4);
+  std::memcpy(&pb, b.pixels.data() + (static_cast<std::size_t>(yb) * b.width + x) * 4, 4);
+  // R, G and B; alpha left out.
+  return ((pa ^ pb) & (std::endian::native == std::endian::little ? 0x00ffffffu : 0xffffff00u)) == 0;
 }
 
 enum class ColumnMotion { Static, Moving, Undecided };

@@ -1,47 +1,165 @@
 #include "screen/stitcher.h"
 
+#include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
+#include <vector>
 
 #include "screen/scroll_geometry.h"
 
 namespace mirel::screen {
 
+namespace {
+
+// Rows with the same hashes and single-colour bands over the mask share an id, so that the
+// search settles equal rows (blank runs, repeated lines) without comparing their bands.
+struct RowIds {
+  std::vector<std::uint32_t> reference;
+  std::vector<std::uint32_t> current;
+  std::vector<bool> blank;  // by id: every band of the mask one colour
+};
+
+// The low byte of each band's hash, 8 bands a word: bands whose bytes differ surely differ, so
+// most rows that differ are told apart from 24 bytes that stay in the cache.
+using RowBytes = std::array<std::uint64_t, 3>;
+
+std::vector<RowBytes> row_bytes(const Signatures& rows) {
+  std::vector<RowBytes> bytes(rows.size());
+  for (std::size_t row = 0; row < rows.size(); ++row)
+    for (int band = 0; band < kBands; ++band)
+      bytes[row][band / 8] |= (rows[row].hash[band] & 0xff) << (band % 8 * 8);
+  return bytes;
+}
+
+RowBytes band_byte_mask(std::uint32_t mask) {
+  RowBytes bytes{};
+  for (int band = 0; band < kBands; ++band)
+    if (mask >> band & 1u) bytes[band / 8] |= std::uint64_t{0xff} << (band % 8 * 8);
+  return bytes;
+}
+
+int bands_surely_different(const RowBytes& a, const RowBytes& b, const RowBytes& mask) {
+  int count = 0;
+  for (int word = 0; word < 3; ++word) {
+    std::uint64_t x = (a[word] ^ b[word]) & mask[word];
+    x |= x >> 4;
+    x |= x >> 2;
+    x |= x >> 1;
+    // One bit a differing byte; the multiplication adds them up in the top byte (no popcount
+    // instruction is assumed).
+    count += static_cast<int>(((x & 0x0101010101010101ull) * 0x0101010101010101ull) >> 56);
+  }
+  return count;
+}
+
+RowIds row_ids(const Signatures& reference, const Signatures& current, int header, int bottom, std::uint32_t mask) {
+  struct Key {
+    std::array<std::uint64_t, kBands> hash{};
+    std::uint32_t uniform = 0;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& key) const {
+      std::uint64_t h = key.uniform;
+      for (std::uint64_t band : key.hash) h = (h ^ band) * 0x100000001b3ull;
+      return static_cast<std::size_t>(h);
+    }
+  };
+  std::unordered_map<Key, std::uint32_t, KeyHash> ids;
+  RowIds result;
+  const auto id_of = [&](const RowSignature& row) {
+    Key key;
+    for (int band = 0; band < kBands; ++band)
+      if (mask >> band & 1u) key.hash[band] = row.hash[band];
+    key.uniform = row.uniform & mask;
+    auto [it, added] = ids.try_emplace(key, static_cast<std::uint32_t>(ids.size()));
+    if (added) result.blank.push_back(key.uniform == mask);
+    return it->second;
+  };
+  result.reference.resize(reference.size());
+  result.current.resize(current.size());
+  for (int row = header; row < bottom; ++row) {
+    result.reference[row] = id_of(reference[row]);
+    result.current[row] = id_of(current[row]);
+  }
+  return result;
+}
+
+}  // namespace
+
 std::optional<int> search_shift(const Signatures& reference, const Signatures& current, int header, int bottom,
                                 std::uint32_t mask, std::optional<int> expected) {
   const int region = bottom - header;
   if (region < 25) return std::nullopt;
+  const RowIds ids = row_ids(reference, current, header, bottom, mask);
+  const RowComparer compare(mask);
+  const std::vector<RowBytes> reference_bytes = row_bytes(reference);
+  const std::vector<RowBytes> current_bytes = row_bytes(current);
+  const RowBytes byte_mask = band_byte_mask(mask);
+  const int bands = std::popcount(mask);
+  const int allowed = bands < 6 ? 0 : bands < 12 ? 1 : 2;
+  const auto pair = [&](int reference_row, int current_row) {
+    if (bands_surely_different(reference_bytes[reference_row], current_bytes[current_row], byte_mask) > allowed)
+      return RowMatch::Differ;
+    const std::uint32_t id = ids.reference[reference_row];
+    if (id == ids.current[current_row]) return ids.blank[id] ? RowMatch::Blank : RowMatch::Match;
+    return compare(reference[reference_row], current[current_row]);
+  };
+  // Scores a shift; gives up (nullopt) once even all remaining rows matching could not bring it
+  // up to `floor`, since such a shift can be neither the best nor tied with it.
+  struct Score {
+    int matches = 0;
+    int differs = 0;
+  };
+  const auto score_of = [&](int shift, std::optional<int> floor) -> std::optional<Score> {
+    Score score;
+    const int end = bottom - shift;
+    for (int row = header; row < end; ++row) {
+      const RowMatch match = pair(row + shift, row);
+      if (match == RowMatch::Match)
+        ++score.matches;
+      else if (match == RowMatch::Differ)
+        ++score.differs;
+      if (floor && (row & 15) == 0 && score.matches - score.differs + (end - row - 1) < *floor) return std::nullopt;
+    }
+    return score;
+  };
+  // The expected shift's score is a floor for the best one: most other shifts are given up early.
+  std::optional<int> floor;
+  if (expected && *expected >= 1 && *expected <= region - 24) {
+    const Score at_expected = *score_of(*expected, std::nullopt);
+    floor = at_expected.matches - at_expected.differs;
+  }
+
+  bool have_best = false;
   int best_shift = 0;
   int best_score = 0;
   int best_matches = 0;
   int best_differs = 0;
   for (int shift = 1; shift <= region - 24; ++shift) {
-    int matches = 0;
-    int differs = 0;
-    for (int row = header; row < bottom - shift; ++row) {
-      const RowMatch match = compare_rows(reference[row + shift], current[row], mask);
-      if (match == RowMatch::Match)
-        ++matches;
-      else if (match == RowMatch::Differ)
-        ++differs;
-    }
-    const int score = matches - differs;
-    bool better = shift == 1 || score > best_score;
-    if (!better && score == best_score && expected)
+    std::optional<int> give_up_below = floor;
+    if (have_best) give_up_below = std::max(floor.value_or(best_score), best_score);
+    const auto score = score_of(shift, give_up_below);
+    if (!score) continue;
+    const int total = score->matches - score->differs;
+    bool better = !have_best || total > best_score;
+    if (!better && total == best_score && expected)
       better = std::abs(shift - *expected) < std::abs(best_shift - *expected);
     if (better) {
+      have_best = true;
       best_shift = shift;
-      best_score = score;
-      best_matches = matches;
-      best_differs = differs;
+      best_score = total;
+      best_matches = score->matches;
+      best_differs = score->differs;
     }
   }
   if (best_matches < 8 || best_differs * 3 > best_matches) return std::nullopt;
   return best_shift;
 }
 
-Stitcher::Stitcher(platform::RgbaImage first) : reference_(std::move(first)) {
-  reference_rows_ = row_signatures(reference_);
+Stitcher::Stitcher(platform::RgbaImage first) : first_(std::move(first)) {
+  reference_rows_ = row_signatures(first_);
   first_rows_ = reference_rows_;
 }
 
@@ -51,14 +169,14 @@ std::uint32_t Stitcher::joined_height() const {
 }
 
 StepOutcome Stitcher::classify(const platform::RgbaImage& current, std::optional<int> expected_shift) {
-  if (current.width != reference_.width || current.height != reference_.height) return {StepKind::Lost, 0};
+  if (current.width != first_.width || current.height != first_.height) return {StepKind::Lost, 0};
   return classify(current, row_signatures(current), expected_shift);
 }
 
 StepOutcome Stitcher::classify(const platform::RgbaImage& current, const Signatures& rows,
                                std::optional<int> expected_shift) {
   // A change of display mode gives screens of another size: they cannot line up.
-  if (current.width != reference_.width || current.height != reference_.height) return {StepKind::Lost, 0};
+  if (current.width != first_.width || current.height != first_.height) return {StepKind::Lost, 0};
   return geometry_ ? later_movement(current, rows, expected_shift) : first_movement(current, rows, expected_shift);
 }
 
@@ -70,10 +188,10 @@ StepOutcome Stitcher::first_movement(const platform::RgbaImage& current, const S
   const int bottom = static_cast<int>(current.height) - geometry->footer;
   auto shift = search_shift(reference_rows_, rows, geometry->header, bottom, geometry->mask, expected);
   if (!shift) return {StepKind::Lost, 0};
-  trim_static_columns(reference_, current, *shift, *geometry);
+  trim_static_columns(first_, current, *shift, *geometry);
   geometry_ = *geometry;
   joined_.width = geometry_->x1 - geometry_->x0;
-  append_rows(reference_, 0, bottom);
+  append_rows(joined_, first_, 0, bottom);
   return append(current, rows, *shift);
 }
 
@@ -91,34 +209,31 @@ StepOutcome Stitcher::later_movement(const platform::RgbaImage& current, const S
 StepOutcome Stitcher::append(const platform::RgbaImage& current, const Signatures& rows, int shift) {
   const int bottom = static_cast<int>(current.height) - geometry_->footer;
   if (shift > bottom || bottom - shift < geometry_->header) return {StepKind::Lost, 0};
-  append_rows(current, bottom - shift, bottom);
-  reference_ = current;
+  append_rows(joined_, current, bottom - shift, bottom);
+  // Only the footer of a screen is needed again, at the finish.
+  footer_ = platform::RgbaImage{joined_.width, 0, {}};
+  append_rows(footer_, current, bottom, static_cast<int>(current.height));
   reference_rows_ = rows;
   ++screens_;
   return {StepKind::Moved, shift};
 }
 
-void Stitcher::append_rows(const platform::RgbaImage& from, int first_row, int end_row) {
-  const std::size_t row_bytes = static_cast<std::size_t>(joined_.width) * 4;
+void Stitcher::append_rows(platform::RgbaImage& to, const platform::RgbaImage& from, int first_row,
+                           int end_row) const {
+  const std::size_t row_bytes = static_cast<std::size_t>(to.width) * 4;
   for (int row = first_row; row < end_row; ++row) {
     const std::uint8_t* source =
         from.pixels.data() + (static_cast<std::size_t>(row) * from.width + geometry_->x0) * 4;
-    joined_.pixels.insert(joined_.pixels.end(), source, source + row_bytes);
+    to.pixels.insert(to.pixels.end(), source, source + row_bytes);
   }
-  joined_.height += static_cast<std::uint32_t>(end_row - first_row);
+  to.height += static_cast<std::uint32_t>(end_row - first_row);
 }
 
 platform::RgbaImage Stitcher::finish() const {
-  if (!geometry_) return reference_;
+  if (!geometry_) return first_;
   platform::RgbaImage image = joined_;
-  const int height = static_cast<int>(reference_.height);
-  const std::size_t row_bytes = static_cast<std::size_t>(image.width) * 4;
-  for (int row = height - geometry_->footer; row < height; ++row) {
-    const std::uint8_t* source =
-        reference_.pixels.data() + (static_cast<std::size_t>(row) * reference_.width + geometry_->x0) * 4;
-    image.pixels.insert(image.pixels.end(), source, source + row_bytes);
-  }
-  image.height += static_cast<std::uint32_t>(geometry_->footer);
+  image.pixels.insert(image.pixels.end(), footer_.pixels.begin(), footer_.pixels.end());
+  image.height += footer_.height;
   return image;
 }
 

@@ -43,7 +43,7 @@ class Stitcher {
 
   const std::optional<ScrollGeometry>& geometry() const { return geometry_; }
   const Signatures& first_signatures() const { return first_rows_; }
-  int screen_height() const { return static_cast<int>(reference_.height); }
+  int screen_height() const { return static_cast<int>(first_.height); }
   // Rows joined so far plus the footer still to come.
   std::uint32_t joined_height() const;
   int screens() const { return screens_; }
@@ -55,11 +55,12 @@ class Stitcher {
   StepOutcome first_movement(const platform::RgbaImage& current, const Signatures& rows, std::optional<int> expected);
   StepOutcome later_movement(const platform::RgbaImage& current, const Signatures& rows, std::optional<int> expected);
   StepOutcome append(const platform::RgbaImage& current, const Signatures& rows, int shift);
-  void append_rows(const platform::RgbaImage& from, int first_row, int end_row);
+  void append_rows(platform::RgbaImage& to, const platform::RgbaImage& from, int first_row, int end_row) const;
 
-  platform::RgbaImage reference_;
-  Signatures reference_rows_;
+  platform::RgbaImage first_;
+  Signatures reference_rows_;  // of the last screen that moved, or the first
   Signatures first_rows_;
+  platform::RgbaImage footer_;  // the fixed bottom rows of the last screen that moved
   std::optional<ScrollGeometry> geometry_;
   platform::RgbaImage joined_;
   int screens_ = 1;

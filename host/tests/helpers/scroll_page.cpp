@@ -78,6 +78,17 @@ constexpr const char* kWords[] = {"the",     "window", "slides",  "over",   "eac
                                   "largest", "and",    "smallest", "values", "in",    "range",  "so",
                                   "every",   "step",   "costs",   "amortised", "constant", "time."};
 
+// Line `i` of the listing: the same function again and again, each copy with its own names.
+std::string code_line(int i) {
+  std::string line = kCode[i % (sizeof kCode / sizeof *kCode)];
+  const int copy = i / static_cast<int>(sizeof kCode / sizeof *kCode);
+  if (copy == 0) return line;
+  for (const std::string name : {"nums", "high", "low", "best", "start", "limit", "value", "window"})
+    for (std::size_t at = line.find(name); at != std::string::npos; at = line.find(name, at + name.size() + 1))
+      line.insert(at + name.size(), std::to_string(copy));
+  return line;
+}
+
 std::string sentence(int seed, int words) {
   std::string text;
   for (int i = 0; i < words; ++i) {
@@ -117,8 +128,7 @@ void draw_content(Painter& p, const std::string& kind, const Layout& l) {
     for (int i = 0; i < lines; ++i) {
       const int base = 12 + i * kLine + 12;
       p.text(0x888888, 6, base, std::to_string(i + 1));
-      const char* line = kCode[i % (sizeof kCode / sizeof *kCode)];
-      p.text(i % 24 == 0 ? 0x7a1fa2 : 0x202020, 56, base, line);
+      p.text(i % 24 == 0 ? 0x7a1fa2 : 0x202020, 56, base, code_line(i));
     }
   } else if (kind == "article") {
     int y = 24;
