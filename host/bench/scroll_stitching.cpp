@@ -11,9 +11,9 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -52,8 +52,8 @@ struct Page {
 // Asks the page program for its layout and its page in one piece.
 std::optional<Page> load_page(const std::string& kind) {
   const std::string file = "/tmp/mirel-bench-scroll-" + kind + ".ppm";
-  const std::string command = "printf 'layout\\ntruth " + file + "\\n' | " MIREL_TEST_SCROLL_PAGE " " + kind +
-                              " 0 0 " + std::to_string(kWidth) + " " + std::to_string(kHeight);
+  const std::string command = "printf 'layout\\ntruth " + file + "\\n' | " MIREL_TEST_SCROLL_PAGE " " + kind + " 0 0 " +
+                              std::to_string(kWidth) + " " + std::to_string(kHeight);
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return std::nullopt;
   std::string output;
@@ -84,7 +84,8 @@ std::optional<Page> load_page(const std::string& kind) {
 
 // The window scrolled by `offset` page rows: fixed rows where they stay, the page between.
 platform::RgbaImage view_at(const Page& page, int offset) {
-  platform::RgbaImage screen{kWidth, kHeight, std::vector<std::uint8_t>(static_cast<std::size_t>(kWidth) * kHeight * 4)};
+  platform::RgbaImage screen{kWidth, kHeight,
+                             std::vector<std::uint8_t>(static_cast<std::size_t>(kWidth) * kHeight * 4)};
   const std::size_t row = kWidth * 4;
   const auto copy = [&](int to, int from) {
     std::copy_n(page.truth.pixels.begin() + static_cast<std::ptrdiff_t>(from * row), row,
@@ -152,8 +153,9 @@ int main() {
     for (int round = 0; round < kRounds; ++round) {
       // Ours: signatures of each new screen, then the classification, with the shift the driver
       // would expect from its notches (the nominal step; the last, cut short at the end, differs).
+      platform::RgbaImage first = screens[0];  // the driver hands its first screen over
       double start = CpuClock::now();
-      screen::Stitcher stitcher(screens[0]);
+      screen::Stitcher stitcher(std::move(first));
       std::vector<int> found;
       for (std::size_t i = 1; i < screens.size(); ++i) {
         const auto rows = screen::row_signatures(screens[i]);
@@ -187,8 +189,8 @@ int main() {
         ours_worst = std::max(ours_worst, ours);
         baseline_worst = std::max(baseline_worst, theirs);
         if (ours || theirs)
-          std::printf("  %s step %zu: true shift %d, ours %d, baseline %d\n", page.kind.c_str(), i + 1, truth,
-                      found[i], matched[i]);
+          std::printf("  %s step %zu: true shift %d, ours %d, baseline %d\n", page.kind.c_str(), i + 1, truth, found[i],
+                      matched[i]);
       }
     }
   }

@@ -1,8 +1,8 @@
 #include "app/screen_commands.h"
 
 #include "privacy/capture_protection.h"
-#include "screen/selector_requests.h"
 #include "screen/scrolling_capture.h"
+#include "screen/selector_requests.h"
 #include "screen/selector_window.h"
 
 namespace mirel::app {

@@ -199,8 +199,7 @@ class ScrollJob {
 
   void moved(int shift) {
     still_once_ = false;
-    if (!pixels_per_notch_ || notches_ * *pixels_per_notch_ <= shift)
-      pixels_per_notch_ = std::max(1, shift / notches_);
+    if (!pixels_per_notch_ || notches_ * *pixels_per_notch_ <= shift) pixels_per_notch_ = std::max(1, shift / notches_);
     const auto& geometry = *stitcher_->geometry();
     const int half = (stitcher_->screen_height() - geometry.header - geometry.footer) / 2;
     notches_ = *pixels_per_notch_ > half ? 1 : std::clamp(half / *pixels_per_notch_, 1, kMaxNotches);

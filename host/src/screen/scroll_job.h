@@ -16,8 +16,8 @@ namespace mirel::screen {
 
 // What one scrolling capture works on, prepared by the command.
 struct ScrollJobInput {
-  PixelRect crop;      // in pixels of the captured monitor image
-  ScreenArea area;     // the same area on the screen
+  PixelRect crop;          // in pixels of the captured monitor image
+  ScreenArea area;         // the same area on the screen
   bool unit_ratio = true;  // captured pixels are screen pixels: capture only the area
 };
 

@@ -29,8 +29,8 @@ Result<ScreenshotResult> capture_scrolling(platform::Shell& shell, const ScreenB
 
   const platform::CaptureMonitor& captured = monitor->capture;
   const double ratio = capture_ratio(captured.width, monitor->width);
-  auto crop = area_to_image_rect(area, {origin->x, origin->y}, {monitor->x, monitor->y}, *scale, ratio,
-                                 captured.width, captured.height);
+  auto crop = area_to_image_rect(area, {origin->x, origin->y}, {monitor->x, monitor->y}, *scale, ratio, captured.width,
+                                 captured.height);
   if (!crop) return fail("The selection is outside the screen");
 
   ScrollJobInput input;

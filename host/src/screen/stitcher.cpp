@@ -27,8 +27,7 @@ using RowBytes = std::array<std::uint64_t, 3>;
 std::vector<RowBytes> row_bytes(const Signatures& rows) {
   std::vector<RowBytes> bytes(rows.size());
   for (std::size_t row = 0; row < rows.size(); ++row)
-    for (int band = 0; band < kBands; ++band)
-      bytes[row][band / 8] |= (rows[row].hash[band] & 0xff) << (band % 8 * 8);
+    for (int band = 0; band < kBands; ++band) bytes[row][band / 8] |= (rows[row].hash[band] & 0xff) << (band % 8 * 8);
   return bytes;
 }
 
@@ -199,7 +198,8 @@ StepOutcome Stitcher::later_movement(const platform::RgbaImage& current, const S
                                      std::optional<int> expected) {
   const int bottom = static_cast<int>(current.height) - geometry_->footer;
   const auto header = static_cast<std::size_t>(geometry_->header);
-  const int mismatch = mismatch_percent(reference_rows_, rows, header, static_cast<std::size_t>(bottom), geometry_->mask);
+  const int mismatch =
+      mismatch_percent(reference_rows_, rows, header, static_cast<std::size_t>(bottom), geometry_->mask);
   if (mismatch < 2) return {StepKind::Still, 0};
   if (auto shift = search_shift(reference_rows_, rows, geometry_->header, bottom, geometry_->mask, expected))
     return append(current, rows, *shift);
@@ -218,12 +218,10 @@ StepOutcome Stitcher::append(const platform::RgbaImage& current, const Signature
   return {StepKind::Moved, shift};
 }
 
-void Stitcher::append_rows(platform::RgbaImage& to, const platform::RgbaImage& from, int first_row,
-                           int end_row) const {
+void Stitcher::append_rows(platform::RgbaImage& to, const platform::RgbaImage& from, int first_row, int end_row) const {
   const std::size_t row_bytes = static_cast<std::size_t>(to.width) * 4;
   for (int row = first_row; row < end_row; ++row) {
-    const std::uint8_t* source =
-        from.pixels.data() + (static_cast<std::size_t>(row) * from.width + geometry_->x0) * 4;
+    const std::uint8_t* source = from.pixels.data() + (static_cast<std::size_t>(row) * from.width + geometry_->x0) * 4;
     to.pixels.insert(to.pixels.end(), source, source + row_bytes);
   }
   to.height += static_cast<std::uint32_t>(end_row - first_row);

@@ -73,10 +73,10 @@ constexpr const char* kCode[] = {
     "",
 };
 
-constexpr const char* kWords[] = {"the",     "window", "slides",  "over",   "each",  "value",  "and",
-                                  "keeps",   "two",    "queues",  "whose",  "heads", "are",    "the",
-                                  "largest", "and",    "smallest", "values", "in",    "range",  "so",
-                                  "every",   "step",   "costs",   "amortised", "constant", "time."};
+constexpr const char* kWords[] = {"the",     "window", "slides",   "over",      "each",     "value", "and",
+                                  "keeps",   "two",    "queues",   "whose",     "heads",    "are",   "the",
+                                  "largest", "and",    "smallest", "values",    "in",       "range", "so",
+                                  "every",   "step",   "costs",    "amortised", "constant", "time."};
 
 // Line `i` of the listing: the same function again and again, each copy with its own names.
 std::string code_line(int i) {
@@ -134,8 +134,8 @@ void draw_content(Painter& p, const std::string& kind, const Layout& l) {
     int y = 24;
     for (int paragraph = 0; y < l.content_height - 80; ++paragraph) {
       if (paragraph % 4 == 0) {
-        p.text(0x1a3d8f, l.side_bar + 20, y + 12, "Section " + std::to_string(paragraph / 4 + 1) + ": " +
-                                                       sentence(paragraph, 4));
+        p.text(0x1a3d8f, l.side_bar + 20, y + 12,
+               "Section " + std::to_string(paragraph / 4 + 1) + ": " + sentence(paragraph, 4));
         y += 30;
       }
       const int lines = 3 + paragraph % 4;
@@ -182,8 +182,8 @@ void draw_chrome(Painter& p, const std::string& kind, const Layout& l, int heigh
 }
 
 bool write_ppm(Display* display, Pixmap pixmap, int width, int height, const char* path) {
-  XImage* image = XGetImage(display, pixmap, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                            AllPlanes, ZPixmap);
+  XImage* image =
+      XGetImage(display, pixmap, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
   if (!image) return false;
   FILE* file = std::fopen(path, "wb");
   if (!file) {

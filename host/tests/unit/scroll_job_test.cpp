@@ -3,8 +3,8 @@
 #include "platform/fake/fake_clock.h"
 #include "platform/fake/fake_desktop.h"
 #include "platform/fake/fake_shell.h"
-#include "scroll_pages.h"
 #include "screen/scroll_job.h"
+#include "scroll_pages.h"
 
 namespace mirel::screen {
 namespace {
@@ -147,7 +147,9 @@ TEST_F(ScrollJob, WithNothingToScrollUnderTheAreaItReturnsOneScreenBlocked) {
     std::string detail;
   } cases[] = {
       {"Mirel's panel over the whole area",
-       [](FakeDesktop& d) { d.covering.push_back({20, FakeDesktop::kOwnProcess, {0, 0, 1920, 1080}}); },
+       [](FakeDesktop& d) {
+         d.covering.push_back({20, FakeDesktop::kOwnProcess, {0, 0, 1920, 1080}});
+       },
        "an Mirel window covers the area"},
       {"no window there", [](FakeDesktop& d) { d.page_exists = false; }, "no window to scroll under the area"},
   };

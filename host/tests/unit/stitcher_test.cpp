@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "scroll_pages.h"
 #include "screen/row_signatures.h"
 #include "screen/scroll_png_limit.h"
 #include "screen/stitcher.h"
+#include "scroll_pages.h"
 
 namespace mirel::screen {
 namespace {
@@ -136,8 +136,7 @@ TEST(Stitcher, CutsAwayAStaticSideBar) {
   const auto joined = stitcher.finish();
   EXPECT_EQ(joined.width, width - side_bar);
   ASSERT_EQ(joined.height, height + 100);
-  expect_rows(joined, 0, joined.height,
-              [&](std::uint32_t x, std::uint32_t y) { return page_colour(x + side_bar, y); });
+  expect_rows(joined, 0, joined.height, [&](std::uint32_t x, std::uint32_t y) { return page_colour(x + side_bar, y); });
 }
 
 // Content only in a few rows, the rest one colour in both screens: the blank rows count for no

@@ -43,7 +43,7 @@ class FakeDesktop final : public Desktop {
   std::optional<int> routing = 2;
   bool held = false;
   bool page_exists = true;
-  std::vector<Notch> notches;             // every notch sent, in order
+  std::vector<Notch> notches;                  // every notch sent, in order
   std::function<void(const Notch&)> on_notch;  // after a notch was delivered
 
   DesktopWindow window_at(DesktopPoint point) override;

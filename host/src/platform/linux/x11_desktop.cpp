@@ -237,8 +237,8 @@ bool X11Desktop::keys_or_buttons_held() {
   if (!connect()) return false;
   char keys[32] = {};
   XQueryKeymap(display_, keys);
-  for (KeySym symbol : {XK_Control_L, XK_Control_R, XK_Shift_L, XK_Shift_R, XK_Alt_L, XK_Alt_R, XK_Super_L,
-                        XK_Super_R}) {
+  for (KeySym symbol :
+       {XK_Control_L, XK_Control_R, XK_Shift_L, XK_Shift_R, XK_Alt_L, XK_Alt_R, XK_Super_L, XK_Super_R}) {
     const KeyCode code = XKeysymToKeycode(display_, symbol);
     if (code && (keys[code / 8] & (1 << (code % 8)))) return true;
   }
