@@ -14,7 +14,7 @@ Result<ScrollOwnWindows> ScrollOwnWindows::hide(platform::Shell& shell) {
       (void)windows.restore();
       return fail("Could not move Mirel out of the capture: " + hidden.error());
     }
-    if (label != kSelectorLabel) windows.hidden_.emplace_back(label, native ? *native : 0);
+    if (label != kSelectorLabel) windows.hidden_.emplace_back(label, native ? std::optional(*native) : std::nullopt);
     auto after = shell.flags(label);
     if (after && after->visible) {
       (void)windows.restore();
@@ -29,8 +29,9 @@ Result<void> ScrollOwnWindows::restore() {
   for (auto window = hidden_.rbegin(); window != hidden_.rend(); ++window) {
     const auto& [label, native] = *window;
     if (!shell_->has_window(label)) continue;
+    // A window of that label made anew meanwhile is not the one hidden.
     auto now = shell_->native_window(label);
-    if (now && *now != native) continue;
+    if (native && now && *now != *native) continue;
     if (auto shown = shell_->show_without_activation(label); !shown && outcome)
       outcome = fail("Could not restore Mirel's panel. Open Mirel from its tray icon: " + shown.error());
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,7 +26,8 @@ class ScrollOwnWindows {
   explicit ScrollOwnWindows(platform::Shell& shell) : shell_(&shell) {}
 
   platform::Shell* shell_;
-  std::vector<std::pair<std::string, platform::NativeWindow>> hidden_;
+  // Each hidden window's label and, when it could be read, its native handle.
+  std::vector<std::pair<std::string, std::optional<platform::NativeWindow>>> hidden_;
 };
 
 }  // namespace mirel::screen

@@ -140,6 +140,18 @@ TEST_F(ScrollJob, ASecondJobFailsAtOnceAndLeavesTheFirstAlone) {
   expect_panel_restored();
 }
 
+TEST_F(ScrollJob, AWindowClosedMeanwhileIsSkippedAndTheOthersComeBack) {
+  page_rows(600);
+  shell.add_window("settings").flags.visible = true;
+  desktop.on_notch = [&](const Notch&) {
+    if (desktop.notches.size() == 1) shell.remove_window("settings");
+  };
+  auto outcome = run_scroll_job(environment, input);
+  ASSERT_TRUE(outcome) << outcome.error();
+  EXPECT_FALSE(shell.has_window("settings"));
+  expect_panel_restored();
+}
+
 TEST_F(ScrollJob, WithNothingToScrollUnderTheAreaItReturnsOneScreenBlocked) {
   struct Case {
     const char* name;
