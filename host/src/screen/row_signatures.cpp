@@ -28,44 +28,57 @@ std::uint32_t band_start(int band, std::uint32_t width) {
   return static_cast<std::uint32_t>(static_cast<std::uint64_t>(band) * width / kBands);
 }
 
+namespace {
+
+// One band's running hash and whether any pixel's colour differed from its first.
+struct BandState {
+  const std::uint8_t* pixels = nullptr;
+  std::uint32_t length = 0;
+  std::uint32_t first = 0;
+  std::uint64_t hash = kFnvOffset;
+  std::uint32_t mismatched = 0;
+
+  void add(std::uint32_t colour) {
+    hash = (hash ^ colour) * kFnvPrime;
+    mismatched |= colour ^ first;
+  }
+};
+
+}  // namespace
+
 Signatures row_signatures(const platform::RgbaImage& image) {
   Signatures rows(image.height);
   std::array<std::uint32_t, kBands + 1> starts{};
   for (int band = 0; band <= kBands; ++band) starts[band] = band_start(band, image.width);
   // Four bands at a time, a quarter of the width apart: their hash chains are independent, so
   // the multiplications overlap instead of waiting on each other.
-  constexpr int kLanes = 4;
-  constexpr int kStride = kBands / kLanes;
+  constexpr int kStride = kBands / 4;
   for (std::uint32_t y = 0; y < image.height; ++y) {
     const std::uint8_t* row = image.pixels.data() + static_cast<std::size_t>(y) * image.width * 4;
     RowSignature& signature = rows[y];
     for (int group = 0; group < kStride; ++group) {
-      std::array<std::uint64_t, kLanes> hash;
-      std::array<std::uint32_t, kLanes> first{}, mismatched{}, start{}, length{};
-      std::uint32_t common = ~0u;
-      for (int lane = 0; lane < kLanes; ++lane) {
+      const auto band_at = [&](int lane) {
         const int band = group + lane * kStride;
-        hash[lane] = kFnvOffset;
-        start[lane] = starts[band];
-        length[lane] = starts[band + 1] - starts[band];
-        if (length[lane]) first[lane] = colour_at(row, start[lane]);
-        common = std::min(common, length[lane]);
+        BandState state;
+        state.pixels = row + static_cast<std::size_t>(starts[band]) * 4;
+        state.length = starts[band + 1] - starts[band];
+        if (state.length) state.first = colour_at(state.pixels, 0);
+        return state;
+      };
+      BandState b0 = band_at(0), b1 = band_at(1), b2 = band_at(2), b3 = band_at(3);
+      const std::uint32_t common = std::min({b0.length, b1.length, b2.length, b3.length});
+      for (std::uint32_t i = 0; i < common; ++i) {
+        b0.add(colour_at(b0.pixels, i));
+        b1.add(colour_at(b1.pixels, i));
+        b2.add(colour_at(b2.pixels, i));
+        b3.add(colour_at(b3.pixels, i));
       }
-      for (std::uint32_t i = 0; i < common; ++i)
-        for (int lane = 0; lane < kLanes; ++lane) {
-          const std::uint32_t colour = colour_at(row, start[lane] + i);
-          hash[lane] = (hash[lane] ^ colour) * kFnvPrime;
-          mismatched[lane] |= colour ^ first[lane];
-        }
-      for (int lane = 0; lane < kLanes; ++lane) {
-        for (std::uint32_t i = common; i < length[lane]; ++i) {
-          const std::uint32_t colour = colour_at(row, start[lane] + i);
-          hash[lane] = (hash[lane] ^ colour) * kFnvPrime;
-          mismatched[lane] |= colour ^ first[lane];
-        }
-        const int band = group + lane * kStride;
-        signature.hash[band] = hash[lane];
-        if (!mismatched[lane]) signature.uniform |= 1u << band;
+      int lane = 0;
+      for (BandState* state : {&b0, &b1, &b2, &b3}) {
+        for (std::uint32_t i = common; i < state->length; ++i) state->add(colour_at(state->pixels, i));
+        const int band = group + lane++ * kStride;
+        signature.hash[band] = state->hash;
+        if (!state->mismatched) signature.uniform |= 1u << band;
       }
     }
   }

@@ -26,6 +26,24 @@ void expect_rows(const platform::RgbaImage& image, std::uint32_t first_row, std:
       }
 }
 
+// A 50-pixel row: bands of 2 or 3 pixels; band 0 two colours, every other band one colour.
+TEST(RowSignatures, HashEachBandsPixelsAsWholeColoursAndMarkOneColourBands) {
+  const auto image = make_image(50, 1, [](std::uint32_t x, std::uint32_t) {
+    return x == 0 ? 0x030201u : x == 1 ? 0x060504u : 0x0a0b0cu;
+  });
+  const RowSignature row = row_signatures(image)[0];
+  const std::uint64_t offset = 0xcbf29ce484222325ull, prime = 0x100000001b3ull;
+  EXPECT_EQ(row.hash[0], ((offset ^ 0x030201u) * prime ^ 0x060504u) * prime);
+  EXPECT_EQ(band_start(1, 50), 2u);
+  EXPECT_EQ(band_start(2, 50), 4u);
+  EXPECT_EQ(row.hash[1], ((offset ^ 0x0a0b0cu) * prime ^ 0x0a0b0cu) * prime);
+  EXPECT_EQ(row.uniform, kAllBands & ~1u);
+  // Fewer than 24 columns: the empty bands keep the start value and count as one colour.
+  const RowSignature narrow = row_signatures(make_image(12, 1, [](auto x, auto) { return x; }))[0];
+  EXPECT_EQ(narrow.hash[0], offset);
+  EXPECT_TRUE(narrow.uniform & 1u);
+}
+
 TEST(RowComparison, TellsMatchBlankAndDifferOverTheMask) {
   RowSignature content;
   RowSignature other;
