@@ -74,7 +74,14 @@ class ScrollJob {
     parts_.push_back(bring_to_front());
     method_ = desktop_.wheel_reaches(target_, routing_) ? WheelMethod::Wheel : WheelMethod::Message;
 
-    auto end = steps();
+    // Once scrolling has begun, the page is scrolled back whatever ends the steps.
+    Result<StepsEnd> end = fail("");
+    try {
+      end = steps();
+    } catch (...) {
+      undo();
+      throw;
+    }
     undo();
     if (!end) return fail(end.error());
     return finish(end->stop);
