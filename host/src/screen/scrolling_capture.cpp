@@ -19,13 +19,14 @@ Result<ScreenshotResult> capture_scrolling(platform::Shell& shell, const ScreenB
                                            const CaptureArea& area) {
   if (!(area.width >= 1) || !(area.height >= 1)) return fail("Selection is empty");
   if (!shell.has_window("region")) return fail("The selection window was closed");
-  if (!backend.desktop || !backend.scroll_busy) return fail("Scrolling capture is not available on this desktop.");
   auto origin = shell.inner_position("region");
   if (!origin) return fail(origin.error());
   auto scale = shell.scale_factor("region");
   if (!scale) return fail(scale.error());
   auto monitor = capture_monitor_for(shell, *backend.capture, "region");
   if (!monitor) return fail(monitor.error());
+  // Pointer and wheel come with the X11 capture; without them nothing can be scrolled.
+  if (!backend.desktop || !backend.scroll_busy) return fail("Scrolling capture is not available on this desktop.");
 
   const platform::CaptureMonitor& captured = monitor->capture;
   const double ratio = capture_ratio(captured.width, monitor->width);
