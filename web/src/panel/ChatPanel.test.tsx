@@ -1,8 +1,13 @@
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import type { LiveAction } from "../live";
+import type { LiveAction, LiveState } from "../live";
 import { connection, content, ev, run, started } from "../live/testing/events";
-import { ChatPanel } from "./ChatPanel";
+import { ChatPanel, chatEntries } from "./ChatPanel";
+
+const props = (state: LiveState) => ({
+  entries: chatEntries(state),
+  ended: state.state === "ended",
+});
 
 const sent = (id: string, text: string): LiveAction => ({
   type: "local/chat_sent",
@@ -21,7 +26,7 @@ describe("the chat panel", () => {
       sent("u-1", "Give an example"),
       connection("reconnecting"),
     ]);
-    render(<ChatPanel state={state} onSend={onSend} />);
+    render(<ChatPanel {...props(state)} onSend={onSend} />);
     expect(
       screen.getByText("The connection dropped before Mirel replied.", { exact: false }),
     ).toBeVisible();
@@ -34,7 +39,7 @@ describe("the chat panel", () => {
       sent("u-1", "What about this screenshot?"),
       ev("error", { code: "screenshot_expired", message: "That screenshot expired." }),
     ]);
-    render(<ChatPanel state={state} onSend={vi.fn()} />);
+    render(<ChatPanel {...props(state)} onSend={vi.fn()} />);
     expect(screen.getByText("That screenshot expired.")).toBeVisible();
     expect(screen.queryByRole("button", { name: "Send again" })).toBeNull();
   });
@@ -47,7 +52,7 @@ describe("the chat panel", () => {
       ev("answer.chunk", { answer_id: "c1", partial: content("Short version") }),
       ev("answer.cancelled", { answer_id: "c1", reason: "superseded" }),
     ]);
-    render(<ChatPanel state={state} onSend={onSend} />);
+    render(<ChatPanel {...props(state)} onSend={onSend} />);
     expect(
       screen.getByText("Stopped part-way: a newer question took over.", { exact: false }),
     ).toBeVisible();
@@ -57,7 +62,7 @@ describe("the chat panel", () => {
 
   it("sends the typed text on Enter, and nothing once the session has ended", () => {
     const onSend = vi.fn();
-    const view = render(<ChatPanel state={run([])} onSend={onSend} />);
+    const view = render(<ChatPanel {...props(run([]))} onSend={onSend} />);
     const input = screen.getByLabelText("Ask Mirel");
     fireEvent.change(input, { target: { value: "  Rewrite it  " } });
     fireEvent.keyDown(input, { key: "Enter" });
@@ -65,7 +70,7 @@ describe("the chat panel", () => {
     expect(input).toHaveValue("");
     view.rerender(
       <ChatPanel
-        state={run([ev("session.ended", { state: "ended", settings: {} })])}
+        {...props(run([ev("session.ended", { state: "ended", settings: {} })]))}
         onSend={onSend}
       />,
     );

@@ -1,13 +1,46 @@
-// The chat with the assistant: the user's messages, the replies, and the input.
-import { useState } from "react";
+// The chat with the assistant: the user's messages, the replies, and the input. It takes the chat
+// items with their reply records only, so an answer streaming elsewhere does not redraw it.
+import { memo, useRef, useState, type RefObject } from "react";
 import {
   answerCardNote,
   chatCancelNote,
   type AnswerRecord,
-  type ChatItem,
   type LiveState,
   type UserChatItem,
 } from "../live";
+
+export type ChatEntry =
+  | { kind: "user"; item: UserChatItem }
+  | { kind: "reply"; id: string; answer: AnswerRecord };
+
+function sameEntries(a: readonly ChatEntry[], b: readonly ChatEntry[]): boolean {
+  if (a.length !== b.length) return false;
+  return a.every((entry, i) => {
+    const other = b[i]!;
+    if (entry.kind === "user") return other.kind === "user" && other.item === entry.item;
+    return other.kind === "reply" && other.answer === entry.answer && other.id === entry.id;
+  });
+}
+
+export function chatEntries(state: Pick<LiveState, "chat" | "answers">): ChatEntry[] {
+  const entries: ChatEntry[] = [];
+  for (const item of state.chat) {
+    if (item.kind === "user") entries.push({ kind: "user", item });
+    else {
+      const answer = state.answers.get(item.answer_id);
+      if (answer) entries.push({ kind: "reply", id: item.id, answer });
+    }
+  }
+  return entries;
+}
+
+/** The chat entries, the same array as before while none of them changed. */
+export function useChatEntries(state: Pick<LiveState, "chat" | "answers">): ChatEntry[] {
+  const last = useRef<ChatEntry[]>([]);
+  const next = chatEntries(state);
+  if (!sameEntries(last.current, next)) last.current = next;
+  return last.current;
+}
 
 const EMPTY_TEXT =
   "Ask for a rewrite, an example, or anything else — Mirel uses this session’s context.";
@@ -98,25 +131,39 @@ function Reply({ answer, onSend }: { answer: AnswerRecord; onSend: (text: string
   );
 }
 
-export function ChatPanel({ state, onSend }: { state: LiveState; onSend: (text: string) => void }) {
+export interface ChatPanelProps {
+  entries: readonly ChatEntry[];
+  ended: boolean;
+  onSend: (text: string) => void;
+  inputRef?: RefObject<HTMLTextAreaElement | null>;
+}
+
+export const ChatPanel = memo(function ChatPanel({
+  entries,
+  ended,
+  onSend,
+  inputRef,
+}: ChatPanelProps) {
   const [draft, setDraft] = useState("");
-  const ended = state.state === "ended";
   const send = (text: string) => {
     if (ended || !text.trim()) return;
     onSend(text);
   };
-  const item = (entry: ChatItem) => {
-    if (entry.kind === "user") return <UserMessage key={entry.id} item={entry} onSend={send} />;
-    const answer = state.answers.get(entry.answer_id);
-    return answer ? <Reply key={entry.id} answer={answer} onSend={send} /> : null;
-  };
+  const item = (entry: ChatEntry) =>
+    entry.kind === "user" ? (
+      <UserMessage key={entry.item.id} item={entry.item} onSend={send} />
+    ) : (
+      <Reply key={entry.id} answer={entry.answer} onSend={send} />
+    );
 
   return (
     <section className="chat" aria-label="Chat">
-      {state.chat.length === 0 ? (
+      {entries.length === 0 ? (
         <p className="muted small">{EMPTY_TEXT}</p>
       ) : (
-        <ol className="chat-list">{state.chat.map(item)}</ol>
+        <ol className="chat-list" aria-live="polite" aria-relevant="additions">
+          {entries.map(item)}
+        </ol>
       )}
       <div className="chat-prompts">
         {QUICK_PROMPTS.map((prompt) => (
@@ -135,6 +182,7 @@ export function ChatPanel({ state, onSend }: { state: LiveState; onSend: (text: 
         Ask Mirel
       </label>
       <textarea
+        ref={inputRef}
         id="chat-input"
         className="chat-input"
         rows={1}
@@ -153,4 +201,4 @@ export function ChatPanel({ state, onSend }: { state: LiveState; onSend: (text: 
       />
     </section>
   );
-}
+});

@@ -1,38 +1,61 @@
-// The live session: connection and capture read-outs, the question and its answer, the
-// transcript and chat, and the controls to answer, pause and end.
-import { useCallback } from "react";
-import { AnswerCard, DeliveryTip } from "../answer";
+// The live panel: header, banners and notices, the paused strip, the question and its answer, the
+// side panel (transcript, chat, reading) and the control bar, in a compact and an expanded size.
+// The view re-renders on every live event, but each part is memoised on the few values it shows:
+// a streamed answer chunk redraws the answer card and nothing else.
+import { memo, useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { AnswerCard, DeliveryTip, type RateAnswer } from "../answer";
+import { copyText } from "../answer/clipboard";
 import { api, type SessionRecord } from "../api";
+import { settings } from "../bridge";
 import {
+  SHORTCUT_EVENT,
+  usePanelMode,
+  WindowOptionsMenu,
+  type ShortcutAction,
+} from "../desktop/windowOptions";
+import {
+  answerAsPlainText,
+  browseInfo,
   displayedAnswer,
   displayedQuestion,
   END_CONFIRMATION,
   endedNotice,
-  inOrder,
   isPinnedOrBrowsing,
   liveBanners,
   simulationOffered,
-  type Banner,
   type LiveSession,
+  type LiveState,
+  type TurnRecord,
 } from "../live";
-import { overallHealth, PILL_TEXT, pillTitle, stripLines } from "../live/capture/captureHealth";
+import { overallHealth, stripLines } from "../live/capture/captureHealth";
 import type { LaunchConfig } from "../live/capture/types";
 import type { CaptureBinding } from "../live/capture/useCaptureController";
 import { useMeterChips } from "../live/capture/useMeterChips";
-import { SignInAgainBanner } from "../screens/SignInAgainBanner";
+import { inOrder } from "../live/liveState";
 import { ArchitectureCritique, useLiveScreenshot } from "../screenshot/liveScreenshot";
 import { useShell } from "../shell";
 import { confirmAction } from "../ui/confirm";
+import { markMood } from "./AnimatedMark";
+import { AnswerNav } from "./AnswerNav";
+import { AnswerSettings } from "./AnswerSettings";
 import { answerCardActions, sessionAnswerLanguage } from "./answerCardActions";
-import { AudioConnectionDetails, CaptureStrip } from "./CaptureNotices";
-import { ChatPanel } from "./ChatPanel";
-import { MeterChips } from "./MeterChips";
-import { QuestionCard } from "./QuestionCard";
+import { ChatPanel, useChatEntries } from "./ChatPanel";
+import { CompanionButton } from "./CompanionButton";
+import { ControlBar } from "./ControlBar";
+import { bindingText, isMacPlatform, readHotkeys } from "./hotkeys";
+import { useIsWide, useLiveSettingsOpen, useSidePanel } from "./layout";
+import { LiveNotices } from "./LiveNotices";
+import { MockView } from "./MockView";
+import { PanelHeader } from "./PanelHeader";
+import { QuestionCard, questionView } from "./QuestionCard";
+import { ReadingPanel } from "./ReadingPanel";
+import { SidePanel } from "./SidePanel";
 import { SimulateRow } from "./SimulateRow";
-import { SessionTimer } from "./SessionTimer";
+import { useSameAsBefore, useStableHandlers } from "./stable";
 import { statusChip } from "./statusChip";
 import { TranscriptList } from "./TranscriptList";
 import { useEndOtherSession } from "./useEndOtherSession";
+import { useHotkeys } from "./useHotkeys";
 
 export interface LiveViewProps {
   session: SessionRecord;
@@ -41,6 +64,18 @@ export interface LiveViewProps {
   ending: { ending: boolean; requestEnd: () => void };
   capture: CaptureBinding;
   goHome: () => void;
+}
+
+const MemoAnswerCard = memo(AnswerCard);
+const MemoDeliveryTip = memo(DeliveryTip);
+
+/** The latest turn not by the candidate, walking back from the end. */
+function latestOtherTurn(state: Pick<LiveState, "turnOrder" | "turns">): TurnRecord | null {
+  for (let i = state.turnOrder.length - 1; i >= 0; i--) {
+    const turn = state.turns.get(state.turnOrder[i]!);
+    if (turn && turn.speaker !== "candidate") return turn;
+  }
+  return null;
 }
 
 export function LiveView({
@@ -54,162 +89,237 @@ export function LiveView({
   const { shell, user, signInExpired } = useShell();
   const { state, actions } = live;
   const { ending, requestEnd } = endingFlow;
-  const endOther = useEndOtherSession(
-    useCallback((id: string) => api.endSession(id), []),
-    actions.reconnect,
-  );
-  const loadWalkthrough = useCallback(
-    (answerId: string) => api.spokenWalkthrough(session.id, answerId),
-    [session.id],
-  );
   const ended = state.state === "ended";
   const paused = state.state === "paused";
-  const chips = useMeterChips(capture.controller, capture.snapshot, paused);
+  const mock = session.type === "mock";
+
+  const { mode, setMode } = usePanelMode();
+  const compact = mode === "compact";
+  const wide = useIsWide();
+  const side = useSidePanel(settings, wide, mode);
+  const [settingsOpen, setSettingsOpen] = useLiveSettingsOpen(settings);
+  const [companionOpen, setCompanionOpen] = useState(false);
+  const chatInput = useRef<HTMLTextAreaElement>(null);
+  const focusChatPending = useRef(false);
+  const [hotkeys] = useState(() => readHotkeys(settings));
+  const keys = useMemo(() => {
+    const mac = isMacPlatform();
+    return {
+      answer: bindingText(hotkeys.answer, mac),
+      screenshot: bindingText(hotkeys.screenshot, mac),
+      focusChat: bindingText(hotkeys.focusChat, mac),
+      clear: bindingText(hotkeys.clear, mac),
+      prevAnswer: bindingText(hotkeys.prevAnswer, mac),
+      nextAnswer: bindingText(hotkeys.nextAnswer, mac),
+    };
+  }, [hotkeys]);
+
   const screenshot = useLiveScreenshot({
     sessionId: session.id,
     canSend: !signInExpired && !ended && state.connection === "open",
   });
+  const endOther = useEndOtherSession(
+    useCallback((id: string) => api.endSession(id), []),
+    actions.reconnect,
+  );
+  const chips = useMeterChips(capture.controller, capture.snapshot, paused);
 
+  // Derived read-outs, each kept stable while what it shows is unchanged.
   const chip = statusChip(state);
   const health = overallHealth(state.connection, capture.snapshot.health);
-  const phase = { connection: state.connection, ended, paused };
-  const strip = stripLines(
-    capture.snapshot.messages,
-    { mic: chips.mic.advice, system: launch.systemAudio ? chips.system.advice : null },
-    ended,
+  const phase = useMemo(
+    () => ({ connection: state.connection, ended, paused }),
+    [state.connection, ended, paused],
   );
-  const banners = liveBanners(state, { signInExpired });
-  const notice = endedNotice(state, { ending, mock: session.type === "mock" });
+  const strip = useSameAsBefore(
+    stripLines(
+      capture.snapshot.messages,
+      { mic: chips.mic.advice, system: launch.systemAudio ? chips.system.advice : null },
+      ended,
+    ),
+  );
+  const banners = useSameAsBefore(liveBanners(state, { signInExpired }));
+  const notice = useSameAsBefore(endedNotice(state, { ending, mock }));
   const answer = displayedAnswer(state);
-  const cardActions = answerCardActions(state, answer, actions);
   const question = displayedQuestion(state);
-  const turns = inOrder(state.turnOrder, state.turns);
-  const lastOther = [...turns].reverse().find((turn) => turn.speaker !== "candidate");
+  const shownQuestion = questionView(question, compact);
+  const latestOther = useMemo(
+    () => latestOtherTurn({ turnOrder: state.turnOrder, turns: state.turns }),
+    [state.turnOrder, state.turns],
+  );
   const partial =
-    lastOther && !lastOther.final && lastOther.turn_id !== question?.turn_id ? lastOther : null;
+    latestOther && !latestOther.final && latestOther.turn_id !== question?.turn_id
+      ? latestOther
+      : null;
+  const turns = useMemo(() => inOrder(state.turnOrder, state.turns), [state.turnOrder, state.turns]);
+  const browse = useMemo(
+    () => browseInfo(state),
+    // browseInfo reads only these fields of the state.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+    [
+      state.answerOrder,
+      state.answers,
+      state.currentAnswerId,
+      state.viewedAnswerId,
+      state.pinnedAnswerId,
+      state.browseFromAnswerId,
+    ],
+  );
+  const cardActions = answerCardActions(state, answer, actions);
+  const shorter = cardActions.resize?.shorter ?? null;
+  const longer = cardActions.resize?.longer ?? null;
+  const hasResize = cardActions.resize !== null;
+  const resize = useMemo(
+    () => (hasResize ? { shorter, longer } : null),
+    [hasResize, shorter, longer],
+  );
+  const chatEntries = useChatEntries(state);
+  const chatShown = side.shown && side.tab === "chat";
 
-  const end = async () => {
-    const confirmed = await confirmAction({
-      title: END_CONFIRMATION.title,
-      body: END_CONFIRMATION.body,
-      confirmLabel: END_CONFIRMATION.confirm,
-      danger: END_CONFIRMATION.danger,
-    });
-    if (confirmed) requestEnd();
-  };
+  const loadWalkthrough = useCallback(
+    (answerId: string) => api.spokenWalkthrough(session.id, answerId),
+    [session.id],
+  );
+  const rateAnswer = useCallback<RateAnswer>(
+    (answerId, rating, reason) => api.rateAnswer(session.id, answerId, rating, reason),
+    [session.id],
+  );
 
-  const bannerView = (banner: Banner) => {
-    if (banner.action?.kind === "sign_in") {
-      return (
-        <SignInAgainBanner
-          key={banner.id}
-          message={banner.text}
-          email={user?.email}
-          onSignedIn={actions.reconnectIfClosed}
-        />
-      );
+  // The chat input exists only once the side panel shows the chat tab: focus it after that render.
+  useEffect(() => {
+    if (focusChatPending.current && chatInput.current) {
+      focusChatPending.current = false;
+      chatInput.current.focus();
     }
-    return (
-      <div key={banner.id} className={`notice ${banner.tone}`} role="alert">
-        <p>{banner.text}</p>
-        {banner.action?.kind === "reconnect" && (
-          <button type="button" className="button small" onClick={actions.reconnect}>
-            {banner.action.label}
-          </button>
-        )}
-        {banner.action?.kind === "end_other_session" && (
-          <>
-            <button
-              type="button"
-              className="button small"
-              disabled={endOther.busy}
-              onClick={() => {
-                if (banner.action?.kind === "end_other_session") {
-                  endOther.run(banner.action.sessionId);
-                }
-              }}
-            >
-              {endOther.busy ? "Ending…" : banner.action.label}
-            </button>
-            {endOther.error && <p className="form-error">{endOther.error}</p>}
-          </>
-        )}
-        {banner.action?.kind === "dismiss_error" && (
-          <button type="button" className="button small ghost" onClick={actions.dismissError}>
-            Dismiss
-          </button>
-        )}
-      </div>
-    );
-  };
+  });
+
+  const handlers = useStableHandlers({
+    end: async () => {
+      const confirmed = await confirmAction({
+        title: END_CONFIRMATION.title,
+        body: END_CONFIRMATION.body,
+        confirmLabel: END_CONFIRMATION.confirm,
+        danger: END_CONFIRMATION.danger,
+      });
+      if (confirmed) requestEnd();
+    },
+    answer: () => (mock ? actions.mockNext() : actions.answer()),
+    screenshot: () => {
+      if (!ended && screenshot.disabledReason === null) screenshot.start();
+    },
+    openChat: () => {
+      if (compact) setMode("expanded");
+      side.setOpen(true);
+      side.setTab("chat");
+      focusChatPending.current = true;
+    },
+    toggleChat: () => {
+      if (!chatShown) handlers.openChat();
+      else if (wide) side.setTab("transcript");
+      else side.setOpen(false);
+    },
+    toggleSide: () => side.setOpen(!side.shown),
+    hideSide: () => side.setOpen(false),
+    toggleMode: () => setMode(compact ? "expanded" : "compact"),
+    copyAnswer: () => {
+      if (answer?.has_content && answer.status !== "failed") {
+        void copyText(answerAsPlainText(answer.answer)).catch(() => undefined);
+      }
+    },
+    viewReview: () => shell.navigate({ name: "history", sessionId: session.id }),
+    home: () => goHome(),
+    companionOpen: (open: boolean) => setCompanionOpen(open),
+  });
+
+  useHotkeys(
+    hotkeys,
+    {
+      answer: handlers.answer,
+      screenshot: handlers.screenshot,
+      toggleListening: actions.togglePause,
+      focusChat: handlers.openChat,
+      clear: actions.clear,
+      prevAnswer: () => actions.step(-1),
+      nextAnswer: () => actions.step(1),
+    },
+    !ended,
+  );
+
+  // Global shortcuts the desktop integration forwards to the live view.
+  useEffect(() => {
+    if (ended) return;
+    const run: Partial<Record<ShortcutAction, () => void>> = {
+      answer: handlers.answer,
+      screenshot: handlers.screenshot,
+      prevAnswer: () => actions.step(-1),
+      nextAnswer: () => actions.step(1),
+      togglePause: actions.togglePause,
+      copyAnswer: handlers.copyAnswer,
+    };
+    const onShortcut = (event: Event) => {
+      const action = (event as CustomEvent<unknown>).detail;
+      if (typeof action === "string") run[action as ShortcutAction]?.();
+    };
+    window.addEventListener(SHORTCUT_EVENT, onShortcut);
+    return () => window.removeEventListener(SHORTCUT_EVENT, onShortcut);
+  }, [ended, handlers, actions]);
+
+  const critique = useMemo(
+    () => (mock ? null : <ArchitectureCritique sessionId={session.id} />),
+    [mock, session.id],
+  );
+  const showNav = browse.liveIndex > 0 && state.pinnedAnswerId === null;
 
   return (
-    <main className="screen live-view">
-      <header className="live-header">
-        <span className="live-title">{session.title || "Mirel"}</span>
-        <span className={`status-chip ${chip.tone}${chip.pulsing ? " pulsing" : ""}`} role="status">
-          {chip.text}
-        </span>
-        {health !== "active" && (
-          <span
-            className={`capture-pill ${health}${paused || ended ? " muted" : ""}`}
-            title={pillTitle(health)}
-          >
-            {PILL_TEXT[health]}
-          </span>
-        )}
-        <SessionTimer startedAt={state.startedAt} running={!ended && !paused} />
-        <MeterChips chips={chips} />
-      </header>
+    <main
+      className={`screen live-view live-view--${mode} ${wide ? "live-view--wide" : "live-view--narrow"}`}
+    >
+      <PanelHeader
+        mode={mode}
+        wide={wide}
+        title={session.title || "Mirel"}
+        mood={markMood(state.state)}
+        amplitude={capture.controller}
+        chipText={chip.text}
+        chipTone={chip.tone}
+        chipPulsing={chip.pulsing === true}
+        health={health}
+        healthMuted={paused || ended}
+        startedAt={state.startedAt}
+        timerRunning={!ended && !paused}
+        meters={chips}
+        sessionId={session.id}
+        companionDisabled={ended}
+        companionOpen={companionOpen}
+        onCompanionOpen={handlers.companionOpen}
+        sideShown={side.shown}
+        onToggleSide={handlers.toggleSide}
+        onToggleMode={handlers.toggleMode}
+        showEnd={compact || mock}
+        endDisabled={ended || ending}
+        onEnd={handlers.end}
+      />
 
-      <div className="live-notices">
-        {banners.map(bannerView)}
-        {notice?.kind === "ended" && (
-          <div className="notice" role="status">
-            <p>
-              <strong>{notice.title}</strong> {notice.body}
-            </p>
-            <div className="row wrap">
-              <button
-                type="button"
-                className="button small"
-                onClick={() => shell.navigate({ name: "history", sessionId: session.id })}
-              >
-                View review
-              </button>
-              <button type="button" className="button small" onClick={goHome}>
-                Back to home
-              </button>
-            </div>
-          </div>
-        )}
-        {notice?.kind === "mock_over" && (
-          <div className="notice" role="status">
-            <p>
-              <strong>{notice.text}</strong>
-            </p>
-            <button type="button" className="button small" onClick={goHome}>
-              Back to home
-            </button>
-          </div>
-        )}
-        <AudioConnectionDetails
-          phase={phase}
-          health={capture.snapshot.health}
-          restarting={capture.snapshot.restarting}
-          signInExpired={signInExpired}
-          onRestart={capture.restart}
-          onReconnect={actions.reconnect}
-        />
-        <CaptureStrip
-          lines={strip}
-          restarting={capture.snapshot.restarting}
-          retryDisabled={ending || ended}
-          onRetry={capture.restart}
-        />
-        {screenshot.notice}
-        {session.type !== "mock" && <ArchitectureCritique sessionId={session.id} />}
-      </div>
+      <LiveNotices
+        banners={banners}
+        notice={notice}
+        email={user?.email}
+        endOther={endOther}
+        phase={phase}
+        health={capture.snapshot.health}
+        restarting={capture.snapshot.restarting}
+        signInExpired={signInExpired}
+        strip={strip}
+        retryDisabled={ending || ended}
+        screenshotNotice={screenshot.notice}
+        critique={critique}
+        onRestart={capture.restart}
+        onReconnect={actions.reconnect}
+        onReconnectIfClosed={actions.reconnectIfClosed}
+        onDismissError={actions.dismissError}
+        onViewReview={handlers.viewReview}
+        onHome={handlers.home}
+      />
 
       {paused && (
         <div className="paused-line" role="status">
@@ -222,72 +332,101 @@ export function LiveView({
 
       <div className="live-body">
         <div className="live-main">
-          <QuestionCard question={question} partial={partial} />
-          <AnswerCard
-            answer={answer}
-            autoAnswer={state.settings.auto_answer}
-            pinned={isPinnedOrBrowsing(state) && state.pinnedAnswerId !== null}
-            onPin={actions.pin}
-            onStop={answer?.status === "streaming" ? actions.stop : null}
-            onRetry={cardActions.onRetry}
-            resize={cardActions.resize}
-            onSimpler={cardActions.onSimpler}
-            onCodingLanguage={cardActions.onCodingLanguage}
-            loadWalkthrough={loadWalkthrough}
-            rateAnswer={(answerId, rating, reason) =>
-              api.rateAnswer(session.id, answerId, rating, reason)
-            }
-            language={sessionAnswerLanguage(session)}
-            turns={turns}
-          />
-          <DeliveryTip turns={turns} active={!ended && !paused} />
+          {mock ? (
+            <MockView
+              line={state.mockLine}
+              thinking={state.mockThinking}
+              completed={state.mockCompleted}
+              progress={state.mock}
+              ended={ended}
+              onNext={actions.mockNext}
+            />
+          ) : (
+            <>
+              <QuestionCard
+                chat={shownQuestion?.chat ?? false}
+                badge={shownQuestion?.badge ?? null}
+                text={shownQuestion?.text ?? null}
+                story={shownQuestion?.story ?? null}
+                partial={partial}
+              />
+              <hr className="live-divider" />
+              {showNav && (
+                <AnswerNav
+                  label={browse.label}
+                  canPrev={browse.canPrev}
+                  canNext={browse.canNext}
+                  browsing={browse.browsing}
+                  newAnswer={browse.newAnswer}
+                  prevKey={keys.prevAnswer}
+                  nextKey={keys.nextAnswer}
+                  onStep={actions.step}
+                  onBackToLive={actions.backToLive}
+                />
+              )}
+              <MemoAnswerCard
+                answer={answer}
+                autoAnswer={state.settings.auto_answer}
+                pinned={isPinnedOrBrowsing(state) && state.pinnedAnswerId !== null}
+                onPin={actions.pin}
+                onStop={answer?.status === "streaming" ? actions.stop : null}
+                onRetry={cardActions.onRetry}
+                resize={resize}
+                onSimpler={cardActions.onSimpler}
+                onCodingLanguage={cardActions.onCodingLanguage}
+                loadWalkthrough={loadWalkthrough}
+                rateAnswer={rateAnswer}
+                language={sessionAnswerLanguage(session)}
+                turns={turns}
+              />
+              <MemoDeliveryTip turns={turns} active={!ended && !paused} />
+            </>
+          )}
         </div>
-        <aside className="live-side">
-          <TranscriptList state={state} />
-          <ChatPanel state={state} onSend={actions.chat} />
-        </aside>
+        {side.shown && (
+          <SidePanel
+            tab={side.tab}
+            wide={wide}
+            onTab={side.setTab}
+            onHide={handlers.hideSide}
+            turnOrder={state.turnOrder}
+            turns={state.turns}
+            onSwap={actions.correctSpeaker}
+            chatEntries={chatEntries}
+            ended={ended}
+            onSend={actions.chat}
+            chatInput={chatInput}
+            readingAnswer={side.tab === "reading" ? answer : null}
+          />
+        )}
       </div>
 
       {simulationOffered(state) && !ended && <SimulateRow onSimulate={actions.simulate} />}
 
-      <footer className="control-bar">
-        <button
-          type="button"
-          className="button"
-          disabled={ended}
-          title="Answer now"
-          onClick={() => actions.answer()}
-        >
-          Answer
-        </button>
-        <button
-          type="button"
-          className="button"
-          disabled={ended || screenshot.disabledReason !== null}
-          title={screenshot.disabledReason ?? "Screenshot"}
-          onClick={screenshot.start}
-        >
-          Screenshot
-        </button>
-        <span className="control-spacer" />
-        <button
-          type="button"
-          className="button"
-          disabled={ended}
-          onClick={paused ? actions.resume : actions.pause}
-        >
-          {paused ? "Resume" : "Pause"}
-        </button>
-        <button
-          type="button"
-          className="button danger-outline"
-          disabled={ended || ending}
-          title="End the session"
-          onClick={() => void end()}
-        >
-          End
-        </button>
-      </footer>
+      {!compact && settingsOpen && !mock && (
+        <AnswerSettings settings={state.settings} disabled={ended} actions={actions} />
+      )}
+      {!mock && (
+        <ControlBar
+          mode={mode}
+          ended={ended}
+          ending={ending}
+          paused={paused}
+          autoAnswer={state.settings.auto_answer}
+          settingsOpen={settingsOpen}
+          chatShown={chatShown}
+          keys={keys}
+          screenshotDisabledReason={screenshot.disabledReason}
+          onAnswer={handlers.answer}
+          onScreenshot={handlers.screenshot}
+          onChat={handlers.toggleChat}
+          onClear={actions.clear}
+          onTogglePause={actions.togglePause}
+          onAutoAnswer={actions.setAutoAnswer}
+          onSettings={setSettingsOpen}
+          onEnd={handlers.end}
+        />
+      )}
     </main>
   );
 }

@@ -1,4 +1,5 @@
 // The microphone and interviewer chips: state word and, while hearing or quiet, three bars.
+import { memo } from "react";
 import { chipBars, CHIP_LABELS, CHIP_WORDS } from "../live/capture/levels";
 import type { MeterChip } from "../live/capture/useMeterChips";
 
@@ -23,11 +24,15 @@ function Chip({ chip }: { chip: MeterChip }) {
   );
 }
 
-export function MeterChips({ chips }: { chips: { mic: MeterChip; system: MeterChip } }) {
+export const MeterChips = memo(function MeterChips({
+  chips,
+}: {
+  chips: { mic: MeterChip; system: MeterChip };
+}) {
   return (
     <span className="meter-chips" role="group" aria-label="Audio levels">
       <Chip chip={chips.mic} />
       <Chip chip={chips.system} />
     </span>
   );
-}
+});

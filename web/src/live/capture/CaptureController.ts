@@ -52,6 +52,7 @@ export class CaptureController {
   };
   /** The microphone's latest rms, for the animated mark. */
   micAmplitude = 0;
+  private readonly amplitudeListeners = new Set<() => void>();
 
   private snapshot: CaptureSnapshot;
   private readonly listeners = new Set<() => void>();
@@ -80,6 +81,12 @@ export class CaptureController {
   readonly subscribe = (listener: () => void): (() => void) => {
     this.listeners.add(listener);
     return () => this.listeners.delete(listener);
+  };
+
+  /** Called on every microphone frame; the animated mark reads `micAmplitude` then. */
+  readonly subscribeAmplitude = (listener: () => void): (() => void) => {
+    this.amplitudeListeners.add(listener);
+    return () => this.amplitudeListeners.delete(listener);
   };
 
   get captureId(): number | null {
@@ -183,7 +190,10 @@ export class CaptureController {
     const name = channelName(event.channel);
     if (event.kind === "frame") {
       this.trackers[name].feed(event.rms, this.now());
-      if (name === "mic") this.micAmplitude = event.rms;
+      if (name === "mic") {
+        this.micAmplitude = event.rms;
+        for (const listener of this.amplitudeListeners) listener();
+      }
       if (this.deps.mayForward()) {
         this.deps.sendAudio(event.channel === 0 ? 0 : 1, base64ToBytes(event.pcm));
       }
