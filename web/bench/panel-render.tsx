@@ -24,33 +24,15 @@ const dom = new JSDOM("<!doctype html><html><body><div id=root></div></body></ht
 });
 const scope = globalThis as Record<string, unknown>;
 scope.__MIREL_BUILD__ = buildSettings({});
-for (const name of [
-  "window",
-  "document",
-  "navigator",
-  "localStorage",
-  "HTMLElement",
-  "HTMLInputElement",
-  "HTMLSelectElement",
-  "HTMLTextAreaElement",
-  "Element",
-  "Node",
-  "Event",
-  "KeyboardEvent",
-  "MouseEvent",
-  "CustomEvent",
-  "MutationObserver",
-  "getComputedStyle",
-  "requestAnimationFrame",
-  "cancelAnimationFrame",
-]) {
-  if (!(name in scope) || name === "window" || name === "document" || name === "navigator") {
-    Object.defineProperty(scope, name, {
-      value: (dom.window as unknown as Record<string, unknown>)[name],
-      configurable: true,
-      writable: true,
-    });
-  }
+// Everything the window has that Node's global scope lacks (DOM classes, storage, frames).
+const pageScope = dom.window as unknown as Record<string, unknown>;
+for (const name of Object.getOwnPropertyNames(dom.window)) {
+  const always = name === "window" || name === "document" || name === "navigator";
+  if (name in scope && !always) continue;
+  Object.defineProperty(scope, name, {
+    get: () => pageScope[name],
+    configurable: true,
+  });
 }
 scope.IS_REACT_ACT_ENVIRONMENT = false;
 const win = dom.window as unknown as Window & typeof globalThis;
@@ -106,8 +88,17 @@ let state: LiveState = liveReducer(initialLiveState({ auto_answer: true }), {
   status: "open",
 });
 let setState: (next: LiveState) => void = () => undefined;
-const root = createRoot(win.document.getElementById("root")!);
-flushSync(() => root.render(createElement(PanelBench, { initial: state, bind: (s) => (setState = s) })));
+const fail = (error: unknown) => {
+  console.error(error);
+  process.exit(1);
+};
+const root = createRoot(win.document.getElementById("root")!, {
+  onUncaughtError: fail,
+  onCaughtError: fail,
+});
+flushSync(() =>
+  root.render(createElement(PanelBench, { initial: state, bind: (s) => (setState = s) })),
+);
 
 const times: number[] = [];
 for (const event of events) {

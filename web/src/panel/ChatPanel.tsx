@@ -1,6 +1,6 @@
 // The chat with the assistant: the user's messages, the replies, and the input. It takes the chat
 // items with their reply records only, so an answer streaming elsewhere does not redraw it.
-import { memo, useRef, useState, type RefObject } from "react";
+import { memo, useState, type RefObject } from "react";
 import {
   answerCardNote,
   chatCancelNote,
@@ -10,10 +10,9 @@ import {
 } from "../live";
 
 export type ChatEntry =
-  | { kind: "user"; item: UserChatItem }
-  | { kind: "reply"; id: string; answer: AnswerRecord };
+  { kind: "user"; item: UserChatItem } | { kind: "reply"; id: string; answer: AnswerRecord };
 
-function sameEntries(a: readonly ChatEntry[], b: readonly ChatEntry[]): boolean {
+export function sameEntries(a: readonly ChatEntry[], b: readonly ChatEntry[]): boolean {
   if (a.length !== b.length) return false;
   return a.every((entry, i) => {
     const other = b[i]!;
@@ -32,14 +31,6 @@ export function chatEntries(state: Pick<LiveState, "chat" | "answers">): ChatEnt
     }
   }
   return entries;
-}
-
-/** The chat entries, the same array as before while none of them changed. */
-export function useChatEntries(state: Pick<LiveState, "chat" | "answers">): ChatEntry[] {
-  const last = useRef<ChatEntry[]>([]);
-  const next = chatEntries(state);
-  if (!sameEntries(last.current, next)) last.current = next;
-  return last.current;
 }
 
 const EMPTY_TEXT =
@@ -138,67 +129,69 @@ export interface ChatPanelProps {
   inputRef?: RefObject<HTMLTextAreaElement | null>;
 }
 
-export const ChatPanel = memo(function ChatPanel({
-  entries,
-  ended,
-  onSend,
-  inputRef,
-}: ChatPanelProps) {
-  const [draft, setDraft] = useState("");
-  const send = (text: string) => {
-    if (ended || !text.trim()) return;
-    onSend(text);
-  };
-  const item = (entry: ChatEntry) =>
-    entry.kind === "user" ? (
-      <UserMessage key={entry.item.id} item={entry.item} onSend={send} />
-    ) : (
-      <Reply key={entry.id} answer={entry.answer} onSend={send} />
-    );
-
-  return (
-    <section className="chat" aria-label="Chat">
-      {entries.length === 0 ? (
-        <p className="muted small">{EMPTY_TEXT}</p>
+export const ChatPanel = memo(
+  function ChatPanel({ entries, ended, onSend, inputRef }: ChatPanelProps) {
+    const [draft, setDraft] = useState("");
+    const send = (text: string) => {
+      if (ended || !text.trim()) return;
+      onSend(text);
+    };
+    const item = (entry: ChatEntry) =>
+      entry.kind === "user" ? (
+        <UserMessage key={entry.item.id} item={entry.item} onSend={send} />
       ) : (
-        <ol className="chat-list" aria-live="polite" aria-relevant="additions">
-          {entries.map(item)}
-        </ol>
-      )}
-      <div className="chat-prompts">
-        {QUICK_PROMPTS.map((prompt) => (
-          <button
-            key={prompt}
-            type="button"
-            className="button small ghost"
-            disabled={ended}
-            onClick={() => send(prompt)}
-          >
-            {prompt}
-          </button>
-        ))}
-      </div>
-      <label className="visually-hidden" htmlFor="chat-input">
-        Ask Mirel
-      </label>
-      <textarea
-        ref={inputRef}
-        id="chat-input"
-        className="chat-input"
-        rows={1}
-        placeholder="Ask anything…"
-        value={draft}
-        disabled={ended}
-        onChange={(event) => setDraft(event.target.value)}
-        onKeyDown={(event) => {
-          if (event.key !== "Enter" || event.shiftKey || event.ctrlKey || event.metaKey) return;
-          event.preventDefault();
-          const text = draft.trim();
-          if (!text) return;
-          send(text);
-          setDraft("");
-        }}
-      />
-    </section>
-  );
-});
+        <Reply key={entry.id} answer={entry.answer} onSend={send} />
+      );
+
+    return (
+      <section className="chat" aria-label="Chat">
+        {entries.length === 0 ? (
+          <p className="muted small">{EMPTY_TEXT}</p>
+        ) : (
+          <ol className="chat-list" aria-live="polite" aria-relevant="additions">
+            {entries.map(item)}
+          </ol>
+        )}
+        <div className="chat-prompts">
+          {QUICK_PROMPTS.map((prompt) => (
+            <button
+              key={prompt}
+              type="button"
+              className="button small ghost"
+              disabled={ended}
+              onClick={() => send(prompt)}
+            >
+              {prompt}
+            </button>
+          ))}
+        </div>
+        <label className="visually-hidden" htmlFor="chat-input">
+          Ask Mirel
+        </label>
+        <textarea
+          ref={inputRef}
+          id="chat-input"
+          className="chat-input"
+          rows={1}
+          placeholder="Ask anything…"
+          value={draft}
+          disabled={ended}
+          onChange={(event) => setDraft(event.target.value)}
+          onKeyDown={(event) => {
+            if (event.key !== "Enter" || event.shiftKey || event.ctrlKey || event.metaKey) return;
+            event.preventDefault();
+            const text = draft.trim();
+            if (!text) return;
+            send(text);
+            setDraft("");
+          }}
+        />
+      </section>
+    );
+  },
+  (before, after) =>
+    sameEntries(before.entries, after.entries) &&
+    before.ended === after.ended &&
+    before.onSend === after.onSend &&
+    before.inputRef === after.inputRef,
+);

@@ -108,8 +108,8 @@ export const CompanionButton = memo(function CompanionButton({
         <Popover.Content className="popover companion-popover" sideOffset={6} align="end">
           <h2 className="popover-title">Follow on your phone</h2>
           <p className="small">
-            Scan with your phone’s camera to see each question and answer there. Read-only —
-            nothing is recorded on the phone.
+            Scan with your phone’s camera to see each question and answer there. Read-only — nothing
+            is recorded on the phone.
           </p>
           {busy === "creating" && <p className="muted small">Creating a link…</p>}
           {link && (

@@ -7,6 +7,7 @@ import type { SessionPhase } from "../live/capture/captureHealth";
 import type { CaptureSnapshot } from "../live/capture/CaptureController";
 import { SignInAgainBanner } from "../screens/SignInAgainBanner";
 import { AudioConnectionDetails, CaptureStrip } from "./CaptureNotices";
+import { sameJson } from "./stable";
 
 export interface LiveNoticesProps {
   banners: Banner[];
@@ -29,98 +30,107 @@ export interface LiveNoticesProps {
   onHome: () => void;
 }
 
-export const LiveNotices = memo(function LiveNotices(props: LiveNoticesProps) {
-  const { endOther } = props;
-  const bannerView = (banner: Banner) => {
-    const action = banner.action;
-    if (action?.kind === "sign_in") {
+export const LiveNotices = memo(
+  function LiveNotices(props: LiveNoticesProps) {
+    const { endOther } = props;
+    const bannerView = (banner: Banner) => {
+      const action = banner.action;
+      if (action?.kind === "sign_in") {
+        return (
+          <SignInAgainBanner
+            key={banner.id}
+            message={banner.text}
+            email={props.email}
+            onSignedIn={props.onReconnectIfClosed}
+          />
+        );
+      }
       return (
-        <SignInAgainBanner
-          key={banner.id}
-          message={banner.text}
-          email={props.email}
-          onSignedIn={props.onReconnectIfClosed}
-        />
-      );
-    }
-    return (
-      <div key={banner.id} className={`notice ${banner.tone}`} role="alert">
-        <p>{banner.text}</p>
-        {action?.kind === "reconnect" && (
-          <button type="button" className="button small" onClick={props.onReconnect}>
-            {action.label}
-          </button>
-        )}
-        {action?.kind === "end_other_session" && (
-          <>
-            <button
-              type="button"
-              className="button small"
-              disabled={endOther.busy}
-              onClick={() => endOther.run(action.sessionId)}
-            >
-              {endOther.busy ? "Ending…" : action.label}
+        <div key={banner.id} className={`notice ${banner.tone}`} role="alert">
+          <p>{banner.text}</p>
+          {action?.kind === "reconnect" && (
+            <button type="button" className="button small" onClick={props.onReconnect}>
+              {action.label}
             </button>
-            {endOther.error && <p className="form-error">{endOther.error}</p>}
-          </>
-        )}
-        {action?.kind === "dismiss_error" && (
-          <button type="button" className="button small ghost" onClick={props.onDismissError}>
-            Dismiss
-          </button>
-        )}
-      </div>
-    );
-  };
-  const { notice } = props;
-  return (
-    <>
-      {props.banners.length > 0 && (
-        <div className="live-banners">{props.banners.map(bannerView)}</div>
-      )}
-      <div className="live-notices">
-        {notice?.kind === "ended" && (
-          <div className="notice" role="status">
-            <p>
-              <strong>{notice.title}</strong> {notice.body}
-            </p>
-            <div className="row wrap">
-              <button type="button" className="button small" onClick={props.onViewReview}>
-                View review
+          )}
+          {action?.kind === "end_other_session" && (
+            <>
+              <button
+                type="button"
+                className="button small"
+                disabled={endOther.busy}
+                onClick={() => endOther.run(action.sessionId)}
+              >
+                {endOther.busy ? "Ending…" : action.label}
               </button>
+              {endOther.error && <p className="form-error">{endOther.error}</p>}
+            </>
+          )}
+          {action?.kind === "dismiss_error" && (
+            <button type="button" className="button small ghost" onClick={props.onDismissError}>
+              Dismiss
+            </button>
+          )}
+        </div>
+      );
+    };
+    const { notice } = props;
+    return (
+      <>
+        {props.banners.length > 0 && (
+          <div className="live-banners">{props.banners.map(bannerView)}</div>
+        )}
+        <div className="live-notices">
+          {notice?.kind === "ended" && (
+            <div className="notice" role="status">
+              <p>
+                <strong>{notice.title}</strong> {notice.body}
+              </p>
+              <div className="row wrap">
+                <button type="button" className="button small" onClick={props.onViewReview}>
+                  View review
+                </button>
+                <button type="button" className="button small" onClick={props.onHome}>
+                  Back to home
+                </button>
+              </div>
+            </div>
+          )}
+          {notice?.kind === "mock_over" && (
+            <div className="notice" role="status">
+              <p>
+                <strong>{notice.text}</strong>
+              </p>
               <button type="button" className="button small" onClick={props.onHome}>
                 Back to home
               </button>
             </div>
-          </div>
-        )}
-        {notice?.kind === "mock_over" && (
-          <div className="notice" role="status">
-            <p>
-              <strong>{notice.text}</strong>
-            </p>
-            <button type="button" className="button small" onClick={props.onHome}>
-              Back to home
-            </button>
-          </div>
-        )}
-        <AudioConnectionDetails
-          phase={props.phase}
-          health={props.health}
-          restarting={props.restarting}
-          signInExpired={props.signInExpired}
-          onRestart={props.onRestart}
-          onReconnect={props.onReconnect}
-        />
-        {props.screenshotNotice}
-        <CaptureStrip
-          lines={props.strip}
-          restarting={props.restarting}
-          retryDisabled={props.retryDisabled}
-          onRetry={props.onRestart}
-        />
-        {props.critique}
-      </div>
-    </>
-  );
-});
+          )}
+          <AudioConnectionDetails
+            phase={props.phase}
+            health={props.health}
+            restarting={props.restarting}
+            signInExpired={props.signInExpired}
+            onRestart={props.onRestart}
+            onReconnect={props.onReconnect}
+          />
+          {props.screenshotNotice}
+          <CaptureStrip
+            lines={props.strip}
+            restarting={props.restarting}
+            retryDisabled={props.retryDisabled}
+            onRetry={props.onRestart}
+          />
+          {props.critique}
+        </div>
+      </>
+    );
+  },
+  // Banners, the notice and the strip are rebuilt each render; compare what they say.
+  (before, after) =>
+    (Object.keys(after) as (keyof LiveNoticesProps)[]).every((key) =>
+      key === "banners" || key === "notice" || key === "strip"
+        ? sameJson(before[key], after[key])
+        : before[key] === after[key],
+    ),
+);

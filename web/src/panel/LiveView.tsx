@@ -7,12 +7,7 @@ import { AnswerCard, DeliveryTip, type RateAnswer } from "../answer";
 import { copyText } from "../answer/clipboard";
 import { api, type SessionRecord } from "../api";
 import { settings } from "../bridge";
-import {
-  SHORTCUT_EVENT,
-  usePanelMode,
-  WindowOptionsMenu,
-  type ShortcutAction,
-} from "../desktop/windowOptions";
+import { SHORTCUT_EVENT, usePanelMode, type ShortcutAction } from "../desktop/windowOptions";
 import {
   answerAsPlainText,
   browseInfo,
@@ -39,8 +34,7 @@ import { markMood } from "./AnimatedMark";
 import { AnswerNav } from "./AnswerNav";
 import { AnswerSettings } from "./AnswerSettings";
 import { answerCardActions, sessionAnswerLanguage } from "./answerCardActions";
-import { ChatPanel, useChatEntries } from "./ChatPanel";
-import { CompanionButton } from "./CompanionButton";
+import { chatEntries as entriesOf } from "./ChatPanel";
 import { ControlBar } from "./ControlBar";
 import { bindingText, isMacPlatform, readHotkeys } from "./hotkeys";
 import { useIsWide, useLiveSettingsOpen, useSidePanel } from "./layout";
@@ -48,12 +42,10 @@ import { LiveNotices } from "./LiveNotices";
 import { MockView } from "./MockView";
 import { PanelHeader } from "./PanelHeader";
 import { QuestionCard, questionView } from "./QuestionCard";
-import { ReadingPanel } from "./ReadingPanel";
 import { SidePanel } from "./SidePanel";
 import { SimulateRow } from "./SimulateRow";
-import { useSameAsBefore, useStableHandlers } from "./stable";
+import { useStableHandlers } from "./stable";
 import { statusChip } from "./statusChip";
-import { TranscriptList } from "./TranscriptList";
 import { useEndOtherSession } from "./useEndOtherSession";
 import { useHotkeys } from "./useHotkeys";
 
@@ -131,15 +123,13 @@ export function LiveView({
     () => ({ connection: state.connection, ended, paused }),
     [state.connection, ended, paused],
   );
-  const strip = useSameAsBefore(
-    stripLines(
-      capture.snapshot.messages,
-      { mic: chips.mic.advice, system: launch.systemAudio ? chips.system.advice : null },
-      ended,
-    ),
+  const strip = stripLines(
+    capture.snapshot.messages,
+    { mic: chips.mic.advice, system: launch.systemAudio ? chips.system.advice : null },
+    ended,
   );
-  const banners = useSameAsBefore(liveBanners(state, { signInExpired }));
-  const notice = useSameAsBefore(endedNotice(state, { ending, mock }));
+  const banners = liveBanners(state, { signInExpired });
+  const notice = endedNotice(state, { ending, mock });
   const answer = displayedAnswer(state);
   const question = displayedQuestion(state);
   const shownQuestion = questionView(question, compact);
@@ -151,7 +141,10 @@ export function LiveView({
     latestOther && !latestOther.final && latestOther.turn_id !== question?.turn_id
       ? latestOther
       : null;
-  const turns = useMemo(() => inOrder(state.turnOrder, state.turns), [state.turnOrder, state.turns]);
+  const turns = useMemo(
+    () => inOrder(state.turnOrder, state.turns),
+    [state.turnOrder, state.turns],
+  );
   const browse = useMemo(
     () => browseInfo(state),
     // browseInfo reads only these fields of the state.
@@ -173,7 +166,7 @@ export function LiveView({
     () => (hasResize ? { shorter, longer } : null),
     [hasResize, shorter, longer],
   );
-  const chatEntries = useChatEntries(state);
+  const chatEntries = entriesOf(state);
   const chatShown = side.shown && side.tab === "chat";
 
   const loadWalkthrough = useCallback(

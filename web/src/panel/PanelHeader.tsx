@@ -87,7 +87,9 @@ export const PanelHeader = memo(function PanelHeader(props: PanelHeaderProps) {
             type="button"
             className="icon-button"
             aria-pressed={props.sideShown}
-            aria-label={props.sideShown ? "Hide transcript panel" : "Show transcript, chat and reading"}
+            aria-label={
+              props.sideShown ? "Hide transcript panel" : "Show transcript, chat and reading"
+            }
             title={props.sideShown ? "Hide transcript panel" : "Show transcript, chat and reading"}
             onClick={props.onToggleSide}
           >

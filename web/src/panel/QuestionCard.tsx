@@ -15,7 +15,9 @@ export const QUESTION_TYPE_LABELS: Record<string, string> = {
   follow_up: "Follow-up",
 };
 
-export function questionBadge(question: Pick<LiveQuestion, "is_follow_up" | "type">): string | null {
+export function questionBadge(
+  question: Pick<LiveQuestion, "is_follow_up" | "type">,
+): string | null {
   return question.is_follow_up ? "Follow-up" : (QUESTION_TYPE_LABELS[question.type] ?? null);
 }
 

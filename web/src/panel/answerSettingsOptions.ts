@@ -25,7 +25,11 @@ export const TIMING_CHOICES: Choice<ResponseTiming>[] = [
     label: "Balanced",
     hint: "Wait ~1.5 s after they stop, in case the question continues",
   },
-  { value: "patient", label: "Patient", hint: "Wait ~3 s — for interviewers who pause mid-question" },
+  {
+    value: "patient",
+    label: "Patient",
+    hint: "Wait ~3 s — for interviewers who pause mid-question",
+  },
 ];
 
 export const STYLE_CHOICES: Choice<AnswerStyle>[] = [

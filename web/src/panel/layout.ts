@@ -1,6 +1,6 @@
 // The panel's layout choices: wide or narrow window, the side panel's open state (stored on a wide
 // window, in memory on a narrow one) and whether the answer settings are shown.
-import { useCallback, useEffect, useState, useSyncExternalStore } from "react";
+import { useCallback, useState, useSyncExternalStore } from "react";
 import type { SettingsStore } from "../bridge";
 import type { PanelMode } from "../desktop/windowOptions";
 
@@ -36,9 +36,11 @@ export function useSidePanel(store: SettingsStore, wide: boolean, mode: PanelMod
   // A narrow window keeps the choice in memory and starts closed each time it becomes narrow.
   const [narrowOpen, setNarrowOpen] = useState(false);
   const [tab, setTab] = useState<SideTab>("transcript");
-  useEffect(() => {
+  const [wasWide, setWasWide] = useState(wide);
+  if (wasWide !== wide) {
+    setWasWide(wide);
     if (!wide) setNarrowOpen(false);
-  }, [wide]);
+  }
   const open = wide ? storedOpen : narrowOpen;
   const setOpen = useCallback(
     (next: boolean) => {

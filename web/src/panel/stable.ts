@@ -2,12 +2,9 @@
 // of the panel skip the renders that change nothing they show.
 import { useLayoutEffect, useRef, useState } from "react";
 
-/** The previous value while the new one has the same JSON form. */
-export function useSameAsBefore<T>(value: T): T {
-  const last = useRef<{ value: T; key: string } | null>(null);
-  const key = JSON.stringify(value) ?? "";
-  if (!last.current || last.current.key !== key) last.current = { value, key };
-  return last.current.value;
+/** Whether two values have the same JSON form (small read-outs: banners, notices). */
+export function sameJson(a: unknown, b: unknown): boolean {
+  return a === b || JSON.stringify(a) === JSON.stringify(b);
 }
 
 type Handlers = Record<string, (...args: never[]) => unknown>;

@@ -14,7 +14,9 @@ export type HotkeyHandlers = Record<HotkeyAction, () => void>;
 
 /** A modal dialog (confirm, close) takes the keyboard. */
 function modalOpen(): boolean {
-  return document.querySelector('[role="dialog"][aria-modal="true"], [role="alertdialog"]') !== null;
+  return (
+    document.querySelector('[role="dialog"][aria-modal="true"], [role="alertdialog"]') !== null
+  );
 }
 
 export function handleHotkey(
