@@ -1,18 +1,7 @@
-// The live view as the benchmark renders it: the real LiveView inside the shell's context, with a
-// socket client that sends nothing and a capture controller whose host does nothing.
+// The live view as the benchmark renders it, its state set from outside one event at a time.
 import { useState } from "react";
-import { api, apiClient, currentToken, setToken, type SessionRecord } from "../src/api";
-import { CaptureController } from "../src/live/capture/CaptureController";
-import { createLiveActions } from "../src/live/liveActionsController";
-import type { LiveSocketClient } from "../src/live/liveSocketClient";
 import type { LiveState } from "../src/live/liveState";
-import { settings } from "../src/bridge";
-import { LiveView } from "../src/panel/LiveView";
-import { ShellContext } from "../src/shell";
-import { ShellStore } from "../src/shell/shellStore";
-
-const session = { id: "bench", type: "interview", title: "Two-hour replay" } as SessionRecord;
-const client = { send: () => true, connect: () => undefined } as unknown as LiveSocketClient;
+import { LiveViewHarness } from "../src/panel/testing/LiveViewHarness";
 
 export function PanelBench({
   initial,
@@ -23,54 +12,5 @@ export function PanelBench({
 }) {
   const [state, setState] = useState(initial);
   bind(setState);
-  const [shell] = useState(
-    () =>
-      new ShellStore({
-        api,
-        client: apiClient,
-        invoke: async () => null,
-        getToken: currentToken,
-        setToken,
-      }),
-  );
-  const [live] = useState(() => {
-    let current = initial;
-    return {
-      get state() {
-        return current;
-      },
-      set state(next: LiveState) {
-        current = next;
-      },
-      client,
-      actions: createLiveActions({
-        client,
-        getState: () => current,
-        dispatch: () => undefined,
-        store: settings,
-      }),
-    };
-  });
-  const [capture] = useState(() => {
-    const controller = new CaptureController({
-      launch: { systemAudio: true },
-      invoke: async () => ({ mic: "bench", system: "bench" }),
-      openChannel: () => ({ close: () => undefined }),
-      sendAudio: () => undefined,
-      mayForward: () => false,
-    });
-    return { controller, snapshot: controller.getSnapshot(), restart: () => undefined };
-  });
-  return (
-    <ShellContext.Provider value={shell}>
-      <LiveView
-        session={session}
-        launch={{ systemAudio: true }}
-        live={{ state, client: live.client, actions: live.actions }}
-        ending={{ ending: false, requestEnd: () => undefined }}
-        capture={capture}
-        goHome={() => undefined}
-      />
-    </ShellContext.Provider>
-  );
+  return <LiveViewHarness state={state} />;
 }

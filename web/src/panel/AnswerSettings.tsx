@@ -51,20 +51,24 @@ function Segmented<T extends string>({
 export function AutoAnswerSwitch({
   checked,
   disabled,
+  short = false,
   onChange,
 }: {
   checked: boolean;
   disabled: boolean;
+  /** The compact bar shows "Auto"; the switch is still named "Auto-answer". */
+  short?: boolean;
   onChange: (on: boolean) => void;
 }) {
   const id = useId();
   return (
-    <span className="setting switch-setting">
-      <label className="setting-label" htmlFor={id}>
-        Auto-answer
+    <span className="setting switch-setting" title="Auto-answer">
+      <label className="setting-label" htmlFor={id} aria-hidden={short || undefined}>
+        {short ? "Auto" : "Auto-answer"}
       </label>
       <Switch.Root
         id={id}
+        aria-label="Auto-answer"
         className="switch"
         checked={checked}
         disabled={disabled}

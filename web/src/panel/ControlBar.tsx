@@ -82,6 +82,7 @@ export const ControlBar = memo(function ControlBar(props: ControlBarProps) {
           <AutoAnswerSwitch
             checked={props.autoAnswer}
             disabled={ended}
+            short
             onChange={props.onAutoAnswer}
           />
         </>

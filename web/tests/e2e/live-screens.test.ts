@@ -48,6 +48,8 @@ for (const size of SIZES) {
 
     await page.getByRole("button", { name: "Start Session" }).click();
     await expect(page.getByRole("button", { name: "Play" })).toBeVisible();
+    // The expanded panel is the one sized for the larger window.
+    if (size.width >= 768) await page.getByRole("button", { name: "Expand" }).click();
     await page.getByRole("combobox", { name: "Replay speed" }).selectOption("10");
     await page.getByRole("button", { name: "Play" }).click();
     await sendFrames(page, 0, 5);
@@ -57,7 +59,7 @@ for (const size of SIZES) {
       .getByRole("region", { name: "Transcript" })
       .getByRole("listitem")
       .first();
-    // The compact panel leaves the transcript to larger windows.
+    // The compact panel leaves the transcript to the expanded one.
     if (size.width >= 768) await expect(transcriptLine).toBeVisible();
     else await expect(transcriptLine).toBeHidden();
     await expect(page.getByRole("button", { name: "End", exact: true })).toBeInViewport();
