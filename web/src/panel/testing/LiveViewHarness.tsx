@@ -1,6 +1,6 @@
 // The real LiveView with a socket client that sends nothing and a capture whose host does
 // nothing, for tests and the render benchmark. The state comes from outside.
-import { useLayoutEffect, useState } from "react";
+import { useLayoutEffect, useRef, useState } from "react";
 import { api, apiClient, currentToken, setToken, type SessionRecord } from "../../api";
 import { settings } from "../../bridge";
 import type { LiveSessionActions } from "../../live";
@@ -22,9 +22,9 @@ export interface HarnessProps {
 }
 
 export function LiveViewHarness({ state, session, actions }: HarnessProps) {
-  const [latest] = useState(() => ({ state }));
+  const latest = useRef(state);
   useLayoutEffect(() => {
-    latest.state = state;
+    latest.current = state;
   });
   const [shell] = useState(
     () =>
@@ -40,7 +40,7 @@ export function LiveViewHarness({ state, session, actions }: HarnessProps) {
   const [liveActions] = useState(() => ({
     ...createLiveActions({
       client,
-      getState: () => latest.state,
+      getState: () => latest.current,
       dispatch: () => undefined,
       store: settings,
     }),
