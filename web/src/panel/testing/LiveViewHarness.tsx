@@ -1,6 +1,6 @@
 // The real LiveView with a socket client that sends nothing and a capture whose host does
 // nothing, for tests and the render benchmark. The state comes from outside.
-import { useLayoutEffect, useRef, useState } from "react";
+import { useLayoutEffect, useState } from "react";
 import { api, apiClient, currentToken, setToken, type SessionRecord } from "../../api";
 import { settings } from "../../bridge";
 import type { LiveSessionActions } from "../../live";
@@ -14,6 +14,14 @@ import { LiveView } from "../LiveView";
 
 const client = { send: () => true, connect: () => undefined } as unknown as LiveSocketClient;
 
+/** The state last rendered, for the actions that read it at call time. */
+class Latest {
+  constructor(public value: LiveState) {}
+  set(value: LiveState): void {
+    this.value = value;
+  }
+}
+
 export interface HarnessProps {
   state: LiveState;
   session?: Partial<SessionRecord>;
@@ -22,10 +30,8 @@ export interface HarnessProps {
 }
 
 export function LiveViewHarness({ state, session, actions }: HarnessProps) {
-  const latest = useRef(state);
-  useLayoutEffect(() => {
-    latest.current = state;
-  });
+  const [latest] = useState(() => new Latest(state));
+  useLayoutEffect(() => latest.set(state));
   const [shell] = useState(
     () =>
       new ShellStore({
@@ -40,7 +46,7 @@ export function LiveViewHarness({ state, session, actions }: HarnessProps) {
   const [liveActions] = useState(() => ({
     ...createLiveActions({
       client,
-      getState: () => latest.current,
+      getState: () => latest.value,
       dispatch: () => undefined,
       store: settings,
     }),
