@@ -2,13 +2,14 @@
 // same two sources in the same run. Run inside scripts/desktop-env (make bench does):
 //   node host/bench/live_session_cpu.mjs [seconds]
 // Phases: a quiet session (tones on both channels, nothing else happening), then the same while a
-// simulated interview streams transcript and answers.
+// simulated interview streams transcript and answers. The streamed stretch is pinned: the technical
+// interview at speed 1, measured from its first answer on, so runs compare the same events.
 import { spawn } from "node:child_process";
 import { readFileSync, readdirSync, rmSync, writeFileSync, mkdtempSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { playReplay, signIn, startInterview, tone } from "../tests/integration/live-flow.mjs";
-import { WebDriver, freshProfile, mirelPids, sleep, startService } from "../tests/integration/mirel-driver.mjs";
+import { WebDriver, freshProfile, mirelPids, sleep, startService, waitFor } from "../tests/integration/mirel-driver.mjs";
 
 const SECONDS = Number(process.argv[2] ?? 30);
 const TICK_MS = 1000 / 100; // USER_HZ
@@ -121,8 +122,16 @@ try {
     new Map([...quiet].filter(([name]) => reference.has(name))),
   );
 
+  await page.execute(
+    `const fixture = document.querySelector('select[aria-label="Replay"]');
+    Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, "value").set.call(fixture, "technical_interview");
+    fixture.dispatchEvent(new Event("change", { bubbles: true }));`,
+  );
   await playReplay(page, 1);
-  await sleep(2000);
+  await waitFor(
+    () => page.execute("return ['Thinking…', 'Answering'].includes(document.querySelector('.status-chip')?.textContent)"),
+    { what: "the first answer", timeoutMs: 60_000 },
+  );
   const streaming = await measure(both, SECONDS);
   report(
     "Live session with a streamed interview",
