@@ -128,6 +128,12 @@ Result<void> GtkShell::create_window(const WindowSpec& spec) {
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
   webkit_settings_set_enable_developer_extras(settings, g_getenv("MIREL_DEVTOOLS") != nullptr);
+  // The panel changes a few small areas at a time. Painting them in software costs far less than
+  // compositing the whole window through GL for every frame, which without a GPU is llvmpipe
+  // (about 300 ms of CPU a second while an answer streams). The area selector keeps the default.
+  if (spec.label == "main") {
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
   if (spec.transparent) {
     GdkRGBA clear{0, 0, 0, 0};
     webkit_web_view_set_background_color(window->view, &clear);
