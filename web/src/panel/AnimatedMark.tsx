@@ -57,7 +57,9 @@ export const AnimatedMark = memo(function AnimatedMark({
     };
     const onFrame = () => {
       target = swellTarget(amplitude.micAmplitude);
-      if (frame === 0 && target !== value && document.visibilityState === "visible") {
+      // A steady sound moves the target by hair's breadths: those draw nothing.
+      const moving = Math.abs(target - value) >= SETTLED;
+      if (frame === 0 && moving && document.visibilityState === "visible") {
         frame = requestAnimationFrame(step);
       }
     };

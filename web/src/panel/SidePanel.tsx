@@ -60,7 +60,8 @@ export const SidePanel = memo(
           <Tabs.Content value="transcript" className="side-content">
             <TranscriptList turnOrder={props.turnOrder} turns={props.turns} onSwap={props.onSwap} />
           </Tabs.Content>
-          <Tabs.Content value="chat" className="side-content">
+          {/* Kept mounted so a half-typed message survives a look at the transcript. */}
+          <Tabs.Content value="chat" className="side-content" forceMount>
             <ChatPanel
               entries={props.chatEntries}
               ended={props.ended}
