@@ -71,7 +71,6 @@ export const CompanionButton = memo(function CompanionButton({
       () => {
         setCode(null);
         setBusy(null);
-        asked.current = false;
       },
       (failure: unknown) => {
         setError(errorMessage(failure, "Couldn't stop sharing."));
@@ -82,8 +81,10 @@ export const CompanionButton = memo(function CompanionButton({
 
   const changeOpen = (next: boolean) => onOpenChange(next);
   // Opened from the window options menu: create the link the same way a click would.
+  // Each opening asks once; after "Stop sharing" the popover waits for "Try again".
   useEffect(() => {
-    if (open && !disabled && !code && !asked.current) {
+    if (!open) asked.current = false;
+    else if (!disabled && !code && !asked.current) {
       asked.current = true;
       create();
     }

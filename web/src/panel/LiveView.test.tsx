@@ -178,3 +178,31 @@ describe("the answer settings", () => {
     expect(within(wait).getByRole("radio", { name: "Quick" })).toBeDisabled();
   });
 });
+
+describe("global shortcuts in the live view", () => {
+  it.each([
+    ["togglePause", "togglePause"],
+    ["answer", "answer"],
+  ] as const)("%s runs its action, and nothing after the end", (detail, action) => {
+    const spy = vi.fn();
+    const view = render(<LiveViewHarness state={open} actions={{ [action]: spy }} />);
+    window.dispatchEvent(new CustomEvent("mirel:shortcut", { detail }));
+    expect(spy).toHaveBeenCalledOnce();
+    view.rerender(
+      <LiveViewHarness
+        state={run([ev("session.ended", { state: "ended", settings: {} } as never)], open)}
+        actions={{ [action]: spy }}
+      />,
+    );
+    window.dispatchEvent(new CustomEvent("mirel:shortcut", { detail }));
+    expect(spy).toHaveBeenCalledOnce();
+  });
+
+  it("prevAnswer and nextAnswer step through the answers", () => {
+    const step = vi.fn();
+    render(<LiveViewHarness state={open} actions={{ step }} />);
+    window.dispatchEvent(new CustomEvent("mirel:shortcut", { detail: "prevAnswer" }));
+    window.dispatchEvent(new CustomEvent("mirel:shortcut", { detail: "nextAnswer" }));
+    expect(step.mock.calls).toEqual([[-1], [1]]);
+  });
+});
