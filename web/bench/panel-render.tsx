@@ -2,7 +2,7 @@
 // (expanded, side panel open on the transcript), in jsdom with React's production build. Each
 // event's render and commit is timed; the report compares the first and the last stretch of the
 // replay (the goal: the end within 1.5× the start) and gives the JS heap at the end.
-//   npx tsx bench/panel-render.tsx [rounds]
+//   node --expose-gc --import tsx bench/panel-render.tsx [rounds]
 //
 // The events are bench/session.jsonl (every fixture once) played round after round with fresh
 // turn, question and answer ids, so the transcript and the answer history keep growing.
@@ -100,6 +100,9 @@ flushSync(() =>
   root.render(createElement(PanelBench, { initial: state, bind: (s) => (setState = s) })),
 );
 
+const gc = (globalThis as { gc?: () => void }).gc;
+gc?.();
+const heapBefore = process.memoryUsage().heapUsed / 1e6;
 const times: number[] = [];
 for (const event of events) {
   state = liveReducer(state, event);
@@ -112,10 +115,10 @@ const quantile = (values: number[], q: number) => {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))] as number;
 };
-// The first stretch skips the view's first few events (mounting the answer card and tabs).
-const first = times.slice(100, 100 + STRETCH);
+// The first stretch skips the first 500 events (mounting the answer card and tabs, warming up).
+const first = times.slice(500, 500 + STRETCH);
 const last = times.slice(-STRETCH);
-(globalThis as { gc?: () => void }).gc?.();
+gc?.();
 const heap = process.memoryUsage().heapUsed / 1e6;
 const shown = win.document.querySelectorAll(".transcript li").length;
 
@@ -135,5 +138,8 @@ console.log(
   `end / start = ${(quantile(last, 0.5) / quantile(first, 0.5)).toFixed(2)}x median, ` +
     `${(quantile(last, 0.99) / quantile(first, 0.99)).toFixed(2)}x p99 (goal: at most 1.5x)`,
 );
-console.log(`JS heap at the end: ${heap.toFixed(1)} MB`);
+console.log(
+  `JS heap at the end: ${heap.toFixed(1)} MB (before the replay, with its events parsed: ` +
+    `${heapBefore.toFixed(1)} MB)${gc ? "" : "; run with --expose-gc for settled figures"}`,
+);
 root.unmount();
