@@ -109,8 +109,9 @@ try {
   });
   await screenshot("live", "the live view, listening");
 
-  // The wide panel shows the transcript beside the answer.
+  // The expanded panel in the wide window shows the transcript beside the answer.
   await page.invoke("window|set_size", { width: 920, height: 680 });
+  await waitFor(() => click(page, "^Expand$"), { what: "the Expand button" });
   await waitFor(() => onPage(chooseOption, "Replay", "technical_interview"), { what: "the replay choice" });
   await onPage(chooseOption, "Replay speed", "5");
   await click(page, "^Play$");

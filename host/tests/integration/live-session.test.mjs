@@ -92,8 +92,9 @@ describe("a live session with real audio", () => {
     assert.ok(heard("mic.wav", SPEAKERS_AMPLITUDE) < 0.5);
     assert.ok(heard("system.wav", MIC_AMPLITUDE) < 0.5);
 
-    // A replay in the wide window, where the transcript shows beside the answer.
+    // A replay in the expanded panel, where the transcript shows beside the answer.
     assert.deepEqual(await page.invoke("window|set_size", { width: 920, height: 680 }), { ok: null });
+    assert.ok(await click(page, "^Expand$"), "the Expand button");
     await playReplay(page, 10);
     await waitFor(() => page.execute("return document.querySelectorAll('.transcript li').length >= 2"), {
       what: "the replay's transcript",
