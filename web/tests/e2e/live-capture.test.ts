@@ -49,6 +49,8 @@ test("the service records the frames sent while the session ran, none while paus
     .poll(() => recorded(service.dataDir, sessionId, "system.wav").length)
     .toBe(10 * 1600);
 
+  // The meters show in the expanded panel.
+  await page.getByRole("button", { name: "Expand" }).click();
   await page.getByRole("button", { name: "Pause", exact: true }).click();
   await expect(page.getByText("Paused — Mirel isn’t listening or answering.")).toBeVisible();
   await sendFrames(page, 10, 20);
