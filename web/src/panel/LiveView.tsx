@@ -238,12 +238,12 @@ export function LiveView({
     !ended,
   );
 
-  // Global shortcuts the desktop integration forwards to the live view.
+  // Global shortcuts the desktop integration forwards to the live view (the screenshot hook
+  // answers its own).
   useEffect(() => {
     if (ended) return;
     const run: Partial<Record<ShortcutAction, () => void>> = {
       answer: handlers.answer,
-      screenshot: handlers.screenshot,
       prevAnswer: () => actions.step(-1),
       nextAnswer: () => actions.step(1),
       togglePause: actions.togglePause,
