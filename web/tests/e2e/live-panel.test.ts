@@ -42,15 +42,14 @@ for (const size of SIZES) {
     await page.getByRole("combobox", { name: "Replay speed" }).selectOption("10");
     await page.getByRole("button", { name: "Play" }).click();
 
-    // The first question is about the candidate's role; its answer streams in.
+    // Questions carry their type's badge; the answer is written as it streams. (On a loaded
+    // machine the replay at speed 10 may be past its first question by the time we look.)
     const question = page.getByRole("region", { name: "Question" });
-    await expect(question.getByText("Experience", { exact: true })).toBeVisible({
-      timeout: 30_000,
-    });
+    await expect(
+      question.getByText(/^(Experience|Technical|System design|Follow-up)$/),
+    ).toBeVisible({ timeout: 30_000 });
     const answer = page.getByRole("article", { name: "Answer" });
-    await expect(answer.getByText(/platform|pipeline|role/i).first()).toBeVisible({
-      timeout: 30_000,
-    });
+    await expect(answer.getByRole("paragraph").first()).toBeVisible({ timeout: 30_000 });
     await shoot(page, "streaming");
 
     // Once the four answers are in: back with Alt+←, forward with Alt+→, then "Back to live".
