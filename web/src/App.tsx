@@ -2,6 +2,8 @@
 import { useEffect, useState } from "react";
 import { AccountNotices } from "./shell/AccountNotices";
 import { ConfirmDialogHost } from "./shell/ConfirmDialogHost";
+import { DesktopIntegration } from "./desktop/DesktopIntegration";
+import { UpdateBanner } from "./desktop/UpdateBanner";
 import { Header } from "./shell/Header";
 import { ShellContext, createShellStore, useShell } from "./shell/shell";
 import type { ShellStore } from "./shell/shellStore";
@@ -31,6 +33,7 @@ export function App({ store }: { store?: ShellStore }) {
     <ShellContext.Provider value={shell}>
       <Shell />
       <ConfirmDialogHost />
+      <DesktopIntegration />
     </ShellContext.Provider>
   );
 }
@@ -45,6 +48,7 @@ function Shell() {
       <Header />
       <div className="app-body">
         <div className="shell-notices">
+          {(screen.name === "home" || screen.name === "setup") && <UpdateBanner />}
           <AccountNotices />
         </div>
         <ScreenView screen={screen} />

@@ -1,39 +1,104 @@
 // Window features the live view offers: its size mode, staying on top, the see-through look, and
 // the actions that global shortcuts send to the page.
-import { useState, type ReactNode } from "react";
+import * as DropdownMenu from "@radix-ui/react-dropdown-menu";
+import { useEffect, useState, type ReactNode } from "react";
 import { settings } from "../bridge";
+import { stepGlass } from "./appearance";
+import { applyPanelMode } from "./panelMode";
+import { GLASS_CHANGED_EVENT, desktopPrefs, parsePanelMode } from "./preferences";
+import { appWindow } from "./services";
+import { displayAccelerator, readShortcuts } from "./shortcuts";
 
 export type PanelMode = "compact" | "expanded";
 
 const PANEL_MODE_KEY = "mirel.desktop.panelMode";
 
-/** The live view's stored size mode; setting it stores and applies it to the window. */
+function applyMode(mode: PanelMode): void {
+  void applyPanelMode(appWindow, mode).catch(() => undefined);
+}
+
+/**
+ * The live view's stored size mode; setting it stores and applies it to the window. Mounting it
+ * (the live view opening) applies the stored mode and the stored always-on-top choice.
+ */
 export function usePanelMode(): { mode: PanelMode; setMode: (mode: PanelMode) => void } {
   const [mode, setModeState] = useState<PanelMode>(() =>
-    settings.getItem(PANEL_MODE_KEY) === "expanded" ? "expanded" : "compact",
+    parsePanelMode(settings.getItem(PANEL_MODE_KEY)),
   );
+  useEffect(() => {
+    applyMode(parsePanelMode(settings.getItem(PANEL_MODE_KEY)));
+    void appWindow.setAlwaysOnTop(desktopPrefs.alwaysOnTop()).catch(() => undefined);
+  }, []);
   const setMode = (next: PanelMode) => {
     settings.setItem(PANEL_MODE_KEY, next);
     setModeState(next);
+    applyMode(next);
   };
   return { mode, setMode };
 }
 
-/** The live view's "Window options" menu (always on top, more/less see-through). */
-export function WindowOptionsMenu(): ReactNode {
-  return null;
+function useGlassOpacity(): number {
+  const [opacity, setOpacity] = useState(() => desktopPrefs.glass().opacity);
+  useEffect(() => {
+    const refresh = () => setOpacity(desktopPrefs.glass().opacity);
+    window.addEventListener(GLASS_CHANGED_EVENT, refresh);
+    return () => window.removeEventListener(GLASS_CHANGED_EVENT, refresh);
+  }, []);
+  return opacity;
 }
 
-/** Window-level event a pressed global shortcut dispatches; `detail` is the action. */
-export const SHORTCUT_EVENT = "mirel:shortcut";
+/** The live view's "Window options" menu (always on top, more/less see-through). */
+export function WindowOptionsMenu(): ReactNode {
+  const [onTop, setOnTop] = useState(() => desktopPrefs.alwaysOnTop());
+  const opacity = useGlassOpacity();
+  const shortcuts = readShortcuts(settings.getItem("mirel.globalShortcuts"));
+  const toggleOnTop = () => {
+    const next = !onTop;
+    desktopPrefs.setAlwaysOnTop(next);
+    setOnTop(next);
+    void appWindow.setAlwaysOnTop(next).catch(() => undefined);
+  };
+  return (
+    <DropdownMenu.Root>
+      <DropdownMenu.Trigger
+        className="icon-button window-options-trigger"
+        aria-label="Window options"
+      >
+        <span aria-hidden="true">⧉</span>
+      </DropdownMenu.Trigger>
+      <DropdownMenu.Portal>
+        <DropdownMenu.Content className="menu" align="end" sideOffset={6}>
+          <DropdownMenu.Item className="menu-item" onSelect={toggleOnTop}>
+            {onTop ? "Always on top: on" : "Always on top: off"}
+          </DropdownMenu.Item>
+          <DropdownMenu.Separator className="menu-separator" />
+          <DropdownMenu.Item
+            className="menu-item menu-item-hinted"
+            disabled={opacity <= 0.3}
+            onSelect={(event) => {
+              event.preventDefault();
+              stepGlass(-0.1, appWindow);
+            }}
+          >
+            More see-through
+            <span className="menu-hint">{displayAccelerator(shortcuts.moreTransparent)}</span>
+          </DropdownMenu.Item>
+          <DropdownMenu.Item
+            className="menu-item menu-item-hinted"
+            disabled={opacity >= 1}
+            onSelect={(event) => {
+              event.preventDefault();
+              stepGlass(0.1, appWindow);
+            }}
+          >
+            Less see-through
+            <span className="menu-hint">{displayAccelerator(shortcuts.lessTransparent)}</span>
+          </DropdownMenu.Item>
+        </DropdownMenu.Content>
+      </DropdownMenu.Portal>
+    </DropdownMenu.Root>
+  );
+}
 
-export type ShortcutAction =
-  | "toggleWindow"
-  | "answer"
-  | "screenshot"
-  | "prevAnswer"
-  | "nextAnswer"
-  | "togglePause"
-  | "copyAnswer"
-  | "moreTransparent"
-  | "lessTransparent";
+export { SHORTCUT_EVENT } from "./shortcutEvent";
+export type { ShortcutAction } from "./shortcutEvent";

@@ -1,12 +1,17 @@
-// The header: brand, navigation between the main screens and the account menu.
+// The header: brand, navigation between the main screens, the account menu and the window
+// controls. Its own surface is a drag region for moving the window.
 import * as DropdownMenu from "@radix-ui/react-dropdown-menu";
+import * as Popover from "@radix-ui/react-popover";
+import { GlassControls } from "../desktop/GlassControls";
+import { UpdateHeaderButton } from "../desktop/UpdateBanner";
 import { useShell } from "./shell";
 import { NAV_SCREENS } from "./screens";
+import { WindowControls, startDragFromHeader } from "./WindowControls";
 
 export function Header() {
   const { screen, user, shell } = useShell();
   return (
-    <header className="app-header">
+    <header className="app-header" onMouseDown={startDragFromHeader}>
       <span className="brand" aria-label="Mirel">
         <span className="brand-mark" aria-hidden="true" />
         <span className="brand-name">Mirel</span>
@@ -24,6 +29,20 @@ export function Header() {
           </button>
         ))}
       </nav>
+      <UpdateHeaderButton />
+      <Popover.Root>
+        <Popover.Trigger className="window-control" aria-label="Transparency" title="Transparency">
+          <svg viewBox="0 0 12 12" aria-hidden="true">
+            <circle cx="6" cy="6" r="4" />
+            <path d="M6 2v8" />
+          </svg>
+        </Popover.Trigger>
+        <Popover.Portal>
+          <Popover.Content className="popover glass-popover" align="end" sideOffset={6}>
+            <GlassControls />
+          </Popover.Content>
+        </Popover.Portal>
+      </Popover.Root>
       <DropdownMenu.Root>
         <DropdownMenu.Trigger className="avatar" aria-label="Account">
           {initial(user?.name ?? user?.email)}
@@ -47,6 +66,7 @@ export function Header() {
           </DropdownMenu.Content>
         </DropdownMenu.Portal>
       </DropdownMenu.Root>
+      <WindowControls />
     </header>
   );
 }

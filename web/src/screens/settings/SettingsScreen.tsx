@@ -1,9 +1,24 @@
-// Settings. Desktop preferences (privacy, appearance, shortcuts, about) add their own sections.
+// Settings: account, server, and the desktop preferences (privacy, appearance, shortcuts, about).
 import { useState } from "react";
-import { openInBrowser, reportProblemUrl, webUrl } from "../../api";
 import { useShell } from "../../shell";
 import { ServerSettingsForm } from "../ServerSettingsForm";
+import { AboutSection } from "./AboutSection";
 import { AccountSection } from "./AccountSection";
+import { AppearanceSection } from "./AppearanceSection";
+import { PrivacySection } from "./PrivacySection";
+import { ShortcutsSection } from "./ShortcutsSection";
+
+/** The desktop's own preferences: they need no account. */
+function DesktopSections() {
+  return (
+    <>
+      <PrivacySection />
+      <AppearanceSection />
+      <ShortcutsSection />
+      <AboutSection />
+    </>
+  );
+}
 
 export function SettingsScreen() {
   const { user, shell } = useShell();
@@ -36,6 +51,7 @@ export function SettingsScreen() {
             </button>
           </div>
         </div>
+        <DesktopSections />
       </main>
     );
   }
@@ -48,25 +64,7 @@ export function SettingsScreen() {
         <h2 id="server-heading">Server</h2>
         <ServerSettingsForm />
       </section>
-      <section className="card stack" aria-labelledby="help-heading">
-        <h2 id="help-heading">Help</h2>
-        <div className="row wrap">
-          <button
-            type="button"
-            className="button"
-            onClick={() => void openInBrowser(webUrl("/", "settings"))}
-          >
-            Mirel on the web
-          </button>
-          <button
-            type="button"
-            className="button"
-            onClick={() => void openInBrowser(reportProblemUrl())}
-          >
-            Report a problem
-          </button>
-        </div>
-      </section>
+      <DesktopSections />
     </main>
   );
 }
