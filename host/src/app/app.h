@@ -5,6 +5,7 @@
 #include "account/google_attempt.h"
 #include "account/pending_update.h"
 #include "app/app_config.h"
+#include "app/close_request.h"
 #include "app/quit_request.h"
 #include "app/window_state.h"
 #include "audio/capture_state.h"
@@ -37,6 +38,7 @@ struct App {
   ThreadPool runtime{"mirel-runtime", 4};
   ThreadPool blocking{"mirel-blocking", 0, true};
   WindowStateStore window_state;
+  CloseRequests close_requests;
   bridge::Dispatcher dispatcher;
 
   privacy::PrivacyTargets privacy() { return {shell, capture_protection, window_privacy}; }

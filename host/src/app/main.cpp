@@ -19,10 +19,12 @@
 #include "app/assets.h"
 #include "app/audio_catalog_commands.h"
 #include "app/capture_commands.h"
+#include "app/close_request.h"
 #include "app/privacy_commands.h"
 #include "app/quit_flow.h"
 #include "app/screen_commands.h"
 #include "app/shell_commands.h"
+#include "app/shortcut_commands.h"
 #include "app/tray_menu.h"
 #include "app/update_commands.h"
 #include "app/window_events.h"
@@ -44,6 +46,7 @@
 #include "platform/linux/sodium_signature.h"
 #include "platform/linux/tar_installer.h"
 #include "platform/linux/x11_capture_protection.h"
+#include "platform/linux/x11_global_keys.h"
 
 namespace mirel::app {
 extern const unsigned char kAppIconPng[];
@@ -160,6 +163,7 @@ struct Runner {
   std::unique_ptr<platform::linux_impl::TarInstaller> installer;
   std::unique_ptr<platform::linux_impl::GtkShell> shell;
   std::unique_ptr<platform::linux_impl::X11CaptureProtection> capture_protection;
+  std::unique_ptr<platform::linux_impl::X11GlobalKeys> global_keys;
   std::unique_ptr<app::App> app;
   std::thread reassertion;
 
@@ -191,6 +195,9 @@ struct Runner {
     app::register_shell_commands(*app);
     app::register_privacy_commands(*app);
     app::register_quit_command(*app);
+    app::register_close_commands(*app);
+    global_keys = std::make_unique<platform::linux_impl::X11GlobalKeys>();
+    app::register_shortcut_commands(*app, *global_keys);
     app::register_account_commands(*app, {credentials, random, sha256});
     app::register_audio_catalog_commands(*app, linux_audio_catalog());
     app::register_capture_commands(*app, linux_capture_backend());
@@ -210,6 +217,7 @@ struct Runner {
     shell->set_window_event_handler([this](const std::string& label, platform::WindowEvent event) {
       app::handle_window_event(*app, label, event);
     });
+    shell->set_close_interceptor([this](const std::string& label) { return app::offer_close_to_page(*app, label); });
 
     if (auto created = shell->create_window(config.main_window); !created) {
       std::fprintf(stderr, "mirel: %s\n", created.error().c_str());

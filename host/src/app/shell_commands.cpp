@@ -16,10 +16,14 @@ Result<Json> done(const Result<void>& outcome) {
 }
 
 Json monitor_json(const platform::MonitorInfo& m) {
-  return Json{{"name", m.name},
-              {"position", {{"x", m.x}, {"y", m.y}}},
-              {"size", {{"width", m.width}, {"height", m.height}}},
-              {"scaleFactor", m.scale}};
+  Json json{{"name", m.name},
+            {"position", {{"x", m.x}, {"y", m.y}}},
+            {"size", {{"width", m.width}, {"height", m.height}}},
+            {"scaleFactor", m.scale}};
+  if (m.work_width > 0 && m.work_height > 0)
+    json["workArea"] = {{"position", {{"x", m.work_x}, {"y", m.work_y}}},
+                        {"size", {{"width", m.work_width}, {"height", m.work_height}}}};
+  return json;
 }
 
 // A window command: the target is `label` if given, else the calling window.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <future>
 #include <memory>
@@ -31,6 +32,11 @@ struct MonitorInfo {
   int width = 0;
   int height = 0;
   double scale = 1.0;
+  // The part not taken by panels and docks; empty when unknown.
+  int work_x = 0;
+  int work_y = 0;
+  int work_width = 0;
+  int work_height = 0;
 };
 
 // Physical pixels on the virtual desktop.
@@ -56,6 +62,8 @@ class Shell {
 
   // Queues work to the main loop and returns at once.
   virtual void post_to_main(std::function<void()> task) = 0;
+  // Queues work to the main loop to run once `delay` has passed.
+  virtual void post_to_main_after(std::chrono::milliseconds delay, std::function<void()> task) = 0;
   virtual bool is_main_thread() const = 0;
 
   virtual std::vector<std::string> window_labels() const = 0;

@@ -53,6 +53,11 @@ void FakeShell::post_to_main(std::function<void()> task) {
   queue_.push_back(std::move(task));
 }
 
+void FakeShell::post_to_main_after(std::chrono::milliseconds delay, std::function<void()> task) {
+  std::lock_guard lock(mutex_);
+  delayed.emplace_back(delay, std::move(task));
+}
+
 bool FakeShell::is_main_thread() const { return std::this_thread::get_id() == main_thread_; }
 
 std::vector<std::string> FakeShell::window_labels() const {

@@ -46,6 +46,9 @@ class FakeShell final : public Shell {
   std::string clipboard;
 
   void post_to_main(std::function<void()> task) override;
+  // Delayed work waits in `delayed` until the test runs it.
+  void post_to_main_after(std::chrono::milliseconds delay, std::function<void()> task) override;
+  std::vector<std::pair<std::chrono::milliseconds, std::function<void()>>> delayed;
   bool is_main_thread() const override;
   std::vector<std::string> window_labels() const override;
   bool has_window(const std::string& label) const override;

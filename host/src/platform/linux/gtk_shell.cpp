@@ -17,6 +17,7 @@ struct GtkShell::Window {
   GObjectPtr<WebKitUserContentManager> content;
   std::unique_ptr<PageBridge> bridge;
   bool always_on_top = false;
+  bool closing = false;  // closed by Mirel itself: not offered to the interceptor
 };
 
 namespace {
@@ -50,7 +51,10 @@ struct WindowCallbacks {
     window_event(static_cast<GtkShell::Window*>(data), WindowEvent::ScaleChanged);
   }
   static gboolean delete_event(GtkWidget*, GdkEvent*, gpointer data) {
-    window_event(static_cast<GtkShell::Window*>(data), WindowEvent::CloseRequested);
+    auto* window = static_cast<GtkShell::Window*>(data);
+    window_event(window, WindowEvent::CloseRequested);
+    const auto& intercept = window->shell->close_interceptor_;
+    if (!window->closing && intercept && intercept(window->label)) return TRUE;
     return FALSE;
   }
   static void destroyed(GtkWidget*, gpointer data) {
@@ -156,6 +160,10 @@ Result<void> GtkShell::create_window(const WindowSpec& spec) {
   return {};
 }
 
+void GtkShell::set_close_interceptor(std::function<bool(const std::string&)> interceptor) {
+  close_interceptor_ = std::move(interceptor);
+}
+
 void GtkShell::set_window_event_handler(std::function<void(const std::string&, WindowEvent)> handler) {
   on_window_event_ = std::move(handler);
 }
@@ -194,6 +202,18 @@ void GtkShell::post_to_main(std::function<void()> task) {
   auto boxed = std::make_unique<std::function<void()>>(std::move(task));
   g_idle_add_full(
       G_PRIORITY_DEFAULT,
+      [](gpointer data) -> gboolean {
+        (*static_cast<std::function<void()>*>(data))();
+        return G_SOURCE_REMOVE;
+      },
+      boxed.release(),
+      [](gpointer data) { std::unique_ptr<std::function<void()>>(static_cast<std::function<void()>*>(data)); });
+}
+
+void GtkShell::post_to_main_after(std::chrono::milliseconds delay, std::function<void()> task) {
+  auto boxed = std::make_unique<std::function<void()>>(std::move(task));
+  g_timeout_add_full(
+      G_PRIORITY_DEFAULT, static_cast<guint>(delay.count()),
       [](gpointer data) -> gboolean {
         (*static_cast<std::function<void()>*>(data))();
         return G_SOURCE_REMOVE;
@@ -262,6 +282,7 @@ Result<void> GtkShell::close(const std::string& label) {
   return window_op(label, [&](Window* window, GtkWindow* gtk_window) {
     (void)window;
     (void)gtk_window;
+    window->closing = true;
     gtk_window_close(gtk_window);
   });
 }
@@ -402,6 +423,12 @@ MonitorInfo describe_monitor(GdkMonitor* monitor) {
   info.width = area.width;
   info.height = area.height;
   info.scale = gdk_monitor_get_scale_factor(monitor);
+  GdkRectangle work{};
+  gdk_monitor_get_workarea(monitor, &work);
+  info.work_x = work.x;
+  info.work_y = work.y;
+  info.work_width = work.width;
+  info.work_height = work.height;
   const char* model = gdk_monitor_get_model(monitor);
   info.name = model ? model : "";
   return info;

@@ -36,6 +36,9 @@ class GtkShell final : public Shell {
   void set_window_event_handler(std::function<void(const std::string&, WindowEvent)> handler);
 
   void post_to_main(std::function<void()> task) override;
+  void post_to_main_after(std::chrono::milliseconds delay, std::function<void()> task) override;
+  // Asked when the user closes a window; answering true keeps it open (the app takes over).
+  void set_close_interceptor(std::function<bool(const std::string&)> interceptor);
   bool is_main_thread() const override;
 
   std::vector<std::string> window_labels() const override;
@@ -96,6 +99,7 @@ class GtkShell final : public Shell {
   std::unique_ptr<LinuxTray> tray_;
   std::map<std::string, std::unique_ptr<Window>> windows_;
   std::function<void(const std::string&, WindowEvent)> on_window_event_;
+  std::function<bool(const std::string&)> close_interceptor_;
   int exit_code_ = 0;
 
   friend struct WindowCallbacks;
