@@ -3,6 +3,9 @@
 //                                   known pattern (see patternPixel in mirel-driver.mjs)
 //   mirel-test-window focus X Y     an ordinary window, like a terminal, that takes the
 //                                   keyboard focus once it is shown
+//   mirel-test-window grab KEY MODS another X client holding a key combination on the root
+//                                   window (KEY a keysym name such as "8", MODS e.g.
+//                                   "control+alt"); prints "ready 0"
 // Prints "ready <window id>" when it is on screen; the line "lower" on its standard input puts
 // it below every other window (answered "lowered"); ends when its standard input closes.
 #include <X11/Xlib.h>
@@ -34,9 +37,34 @@ unsigned long pattern_pixel(int x, int y) {
 
 }  // namespace
 
+// Holds KEY with MODS (and with Caps Lock and Num Lock) until standard input closes.
+int hold_grab(const char* key, std::string_view mods) {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return 1;
+  const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(key));
+  if (code == 0) return 2;
+  unsigned modifiers = 0;
+  if (mods.find("control") != std::string_view::npos) modifiers |= ControlMask;
+  if (mods.find("alt") != std::string_view::npos) modifiers |= Mod1Mask;
+  if (mods.find("shift") != std::string_view::npos) modifiers |= ShiftMask;
+  const Window root = DefaultRootWindow(display);
+  for (unsigned lock : {0u, static_cast<unsigned>(LockMask), static_cast<unsigned>(Mod2Mask),
+                        static_cast<unsigned>(LockMask | Mod2Mask)})
+    XGrabKey(display, code, modifiers | lock, root, False, GrabModeAsync, GrabModeAsync);
+  XSync(display, False);
+  std::printf("ready 0\n");
+  std::fflush(stdout);
+  char buffer[64];
+  while (read(STDIN_FILENO, buffer, sizeof buffer) > 0) {
+  }
+  XCloseDisplay(display);
+  return 0;
+}
+
 int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "grab") == 0) return hold_grab(argv[2], argv[3]);
   if (argc != 4) {
-    std::fprintf(stderr, "usage: mirel-test-window pattern|focus X Y\n");
+    std::fprintf(stderr, "usage: mirel-test-window pattern|focus X Y | grab KEY MODS\n");
     return 2;
   }
   const bool pattern = std::strcmp(argv[1], "pattern") == 0;
