@@ -31,7 +31,11 @@ export function Header() {
       </nav>
       <UpdateHeaderButton />
       <Popover.Root>
-        <Popover.Trigger className="window-control" aria-label="Transparency" title="Transparency">
+        <Popover.Trigger
+          className="window-control header-transparency"
+          aria-label="Transparency"
+          title="Transparency"
+        >
           <svg viewBox="0 0 12 12" aria-hidden="true">
             <circle cx="6" cy="6" r="4" />
             <path d="M6 2v8" />

@@ -40,7 +40,7 @@ export function WindowControls() {
       </button>
       <button
         type="button"
-        className="window-control"
+        className="window-control maximize"
         aria-label={maximized ? "Restore" : "Maximize"}
         title={maximized ? "Restore" : "Maximize"}
         onClick={() => void appWindow.toggleMaximize().catch(() => undefined)}
