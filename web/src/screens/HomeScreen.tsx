@@ -1,5 +1,6 @@
 // Home: a greeting, ways to start, and the latest sessions.
 import { api, listItems } from "../api";
+import { PrivacyPrompt } from "../desktop/PrivacyPrompt";
 import { useShell } from "../shell";
 import { Spinner } from "../ui/Spinner";
 import { useRequest } from "../ui/useRequest";
@@ -39,6 +40,7 @@ export function HomeScreen() {
         {greeting(new Date().getHours())}
         {firstName ? `, ${firstName}` : ""}
       </h1>
+      <PrivacyPrompt />
       {!user && (
         <p className="notice" role="status">
           Mirel can't reach your account right now. It keeps trying and reconnects by itself.
