@@ -1,6 +1,6 @@
 // Wires the page to the desktop: close requests and the close dialog, tray entries, the host's
 // quit confirmation, global shortcuts and the update schedule. Mounted once, inside the shell.
-import { useEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useState } from "react";
 import { openInBrowser, webUrl } from "../api";
 import { invoke, listen } from "../bridge";
 import { CONFIRM_QUIT_EVENT, TRAY_EVENT, quitApp } from "../bridge/desktopShell";
@@ -35,8 +35,8 @@ export function DesktopIntegration() {
   const { screen, shell } = useShell();
   const [dialog, setDialog] = useState<{ liveSession: boolean } | null>(null);
   const live = screen.name === "live";
-  const liveRef = useRef(live);
-  liveRef.current = live;
+  // Handlers read the shell's screen when they run, not when they were made.
+  const liveNow = useCallback(() => shell.getState().screen.name === "live", [shell]);
 
   useEffect(() => {
     updateStore.setLiveActive(live);
@@ -46,10 +46,10 @@ export function DesktopIntegration() {
 
   useEffect(() => {
     const requestClose = () => {
-      const step = closeStep(desktopPrefs.closeAction(), liveRef.current);
+      const step = closeStep(desktopPrefs.closeAction(), liveNow());
       if (step === "hide") void appWindow.hide().catch(() => undefined);
       else if (step === "quit") void quitApp().catch(() => undefined);
-      else setDialog({ liveSession: liveRef.current });
+      else setDialog({ liveSession: liveNow() });
     };
     window.addEventListener(REQUEST_CLOSE_EVENT, requestClose);
     const unlisten: Array<() => void> = [];
@@ -59,14 +59,14 @@ export function DesktopIntegration() {
       requestClose();
     }).then((off) => unlisten.push(off));
     void listen(CONFIRM_QUIT_EVENT, () => {
-      if (confirmQuitStep(liveRef.current) === "quit") void quitApp().catch(() => undefined);
+      if (confirmQuitStep(liveNow()) === "quit") void quitApp().catch(() => undefined);
       else setDialog({ liveSession: true });
     }).then((off) => unlisten.push(off));
     return () => {
       window.removeEventListener(REQUEST_CLOSE_EVENT, requestClose);
       unlisten.forEach((off) => off());
     };
-  }, []);
+  }, [liveNow]);
 
   const screenName = screen.name;
   useEffect(() => {
