@@ -204,3 +204,30 @@ describe("desktop integration in the real app", () => {
     assert.deepEqual(await app.exited, { code: 0, signal: null }, app.output());
   });
 });
+
+describe("a page that does not answer the close request", () => {
+  it("cannot keep Mirel open: it ends by itself with status 0", async () => {
+    const profile = freshProfile();
+    const port = await freePort();
+    profile.env.WEBKIT_INSPECTOR_SERVER = `127.0.0.1:${port}`;
+    const app = launchApp(profile.env, ["--automation"]);
+    let driver;
+    let page;
+    try {
+      await waitFor(() => listening(port), { timeoutMs: 60000, what: "the app's automation port" });
+      driver = await WebDriver.start(profile.env, { target: `127.0.0.1:${port}` });
+      page = await driver.session();
+      await page.ready({ timeoutMs: 60000 });
+      // The page stops hearing the host, as a hung page would.
+      await page.execute("window.__MIREL_IPC__.onEvent = () => {};");
+      const [panel] = await waitFor(visiblePanels, { what: "the panel" });
+      await run("wmctrl", ["-i", "-c", panel]);
+      assert.deepEqual(await app.exited, { code: 0, signal: null }, app.output());
+    } finally {
+      await page?.close();
+      await driver?.stop();
+      app.child.kill("SIGKILL");
+      profile.dispose();
+    }
+  });
+});
