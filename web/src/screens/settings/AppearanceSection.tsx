@@ -2,6 +2,7 @@
 import { useState } from "react";
 import { applyDesign, applyTheme } from "../../desktop/appearance";
 import {
+  ACCENTS,
   desktopPrefs,
   type CloseAction,
   type TextSize,
@@ -85,6 +86,33 @@ export function AppearanceSection() {
           applyDesign(next);
         }}
       />
+      <fieldset className="segmented-field">
+        <legend className="strong">Accent</legend>
+        <div className="accent-choices" role="radiogroup" aria-label="Accent">
+          {ACCENTS.map((accent) => (
+            <label
+              key={accent}
+              className="accent-choice"
+              data-accent-swatch={accent}
+              title={accent}
+            >
+              <input
+                type="radio"
+                name="accent"
+                value={accent}
+                checked={design.accent === accent}
+                onChange={() => {
+                  const next = { ...design, accent };
+                  desktopPrefs.setDesign(next);
+                  setDesign(next);
+                  applyDesign(next);
+                }}
+              />
+              <span className="visually-hidden">{accent}</span>
+            </label>
+          ))}
+        </div>
+      </fieldset>
       <Segmented
         name="close-action"
         label="When closing the window"
