@@ -1,6 +1,7 @@
 // Home: a greeting, ways to start, and the latest sessions.
 import { api, listItems } from "../api";
 import { PrivacyPrompt } from "../desktop/PrivacyPrompt";
+import { WelcomeTour } from "../desktop/WelcomeTour";
 import { useShell } from "../shell";
 import { Spinner } from "../ui/Spinner";
 import { useRequest } from "../ui/useRequest";
@@ -40,6 +41,7 @@ export function HomeScreen() {
         {greeting(new Date().getHours())}
         {firstName ? `, ${firstName}` : ""}
       </h1>
+      {user && <WelcomeTour onSetUp={() => shell.navigate({ name: "setup" })} />}
       <PrivacyPrompt />
       {!user && (
         <p className="notice" role="status">
