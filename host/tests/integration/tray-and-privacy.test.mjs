@@ -33,9 +33,12 @@ function startHidden(profile) {
 
 const windowStateFile = (profile) => join(profile.env.XDG_CONFIG_HOME, "ai.mirel.desktop", ".window-state.json");
 
-// The page keeps every host event it receives, next to its own handling.
+// The page keeps every host event it receives, next to its own handling. It keeps the quit
+// confirmation to itself, as while its close dialog is open: the page's own answer (quit at once
+// outside a live session) is desktop-integration.test.mjs's; here it is the host's side.
 const RECORD_EVENTS = `const ipc = window.__MIREL_IPC__; const own = ipc.onEvent; window.__events = [];
-  ipc.onEvent = (name, payload) => { window.__events.push([name, payload]); if (own) own(name, payload); }; return null;`;
+  ipc.onEvent = (name, payload) => { window.__events.push([name, payload]);
+    if (own && name !== "mirel:confirm-quit") own(name, payload); }; return null;`;
 
 describe("tray icon and menu through a StatusNotifierWatcher", () => {
   let profile;

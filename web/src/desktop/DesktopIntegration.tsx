@@ -1,6 +1,6 @@
 // Wires the page to the desktop: close requests and the close dialog, tray entries, the host's
 // quit confirmation, global shortcuts and the update schedule. Mounted once, inside the shell.
-import { useCallback, useEffect, useState } from "react";
+import { useCallback, useEffect, useRef, useState } from "react";
 import { openInBrowser, webUrl } from "../api";
 import { invoke, listen } from "../bridge";
 import { CONFIRM_QUIT_EVENT, TRAY_EVENT, quitApp } from "../bridge/desktopShell";
@@ -38,10 +38,13 @@ export function DesktopIntegration() {
   // Handlers read the shell's screen when they run, not when they were made.
   const liveNow = useCallback(() => shell.getState().screen.name === "live", [shell]);
 
+  const wasLive = useRef(live);
   useEffect(() => {
     updateStore.setLiveActive(live);
-    // The live view sizes the window by its own mode; every other screen uses the large one.
-    if (!live) void applyPanelMode(appWindow, "expanded").catch(() => undefined);
+    // The live view sizes the window by its own mode; leaving it, the other screens get the
+    // large size back. At start the size the window-state store restored stands.
+    if (wasLive.current && !live) void applyPanelMode(appWindow, "expanded").catch(() => undefined);
+    wasLive.current = live;
   }, [live]);
 
   useEffect(() => {
