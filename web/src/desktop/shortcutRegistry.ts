@@ -111,6 +111,14 @@ export class ShortcutRegistry {
     });
   }
 
+  /** Lets every combination go for a while (recording a new one), keeping the failure marks. */
+  suspend(): Promise<void> {
+    return this.step("suspend", async () => {
+      this.registered = [];
+      await this.host.unregisterAll();
+    });
+  }
+
   /** Unregisters what this registry registered. */
   teardown(): Promise<void> {
     return this.step("teardown", async () => {

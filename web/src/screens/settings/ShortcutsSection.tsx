@@ -95,6 +95,11 @@ export function ShortcutsSection() {
               )}
               <ShortcutRecorder
                 action={spec.action}
+                onRecording={(recording) => {
+                  // The host would take a registered combination before the page sees it.
+                  if (recording) void shortcutRegistry.suspend();
+                  else window.dispatchEvent(new Event(SHORTCUTS_CHANGED_EVENT));
+                }}
                 accelerator={accelerator}
                 disabled={!enabled}
                 onRecorded={(next) => change({ ...map, [spec.action]: next }, enabled)}
@@ -112,8 +117,14 @@ function ShortcutRecorder(props: {
   accelerator: string;
   disabled: boolean;
   onRecorded: (accelerator: string) => void;
+  onRecording: (recording: boolean) => void;
 }) {
-  const [recording, setRecording] = useState(false);
+  const [recording, setRecordingState] = useState(false);
+  const setRecording = (next: boolean) => {
+    if (next === recording) return;
+    setRecordingState(next);
+    if (next || !props.disabled) props.onRecording(next);
+  };
   return (
     <button
       type="button"
@@ -132,7 +143,7 @@ function ShortcutRecorder(props: {
         }
         const accelerator = acceleratorFromKeyPress(event);
         if (!accelerator) return;
-        setRecording(false);
+        setRecordingState(false);
         props.onRecorded(accelerator);
       }}
     >
