@@ -9,7 +9,7 @@ export function passUpdateGate(): Promise<boolean> {
 }
 
 /** True while Mirel installs an update: Start reads "Restarting to update…" and is disabled. */
-export function useRestartingToUpdate(): boolean {
+export function useUpdateInstalling(): boolean {
   return useStore(updateStore).phase === "installing";
 }
 
