@@ -137,11 +137,17 @@ GdkFilterReturn X11GlobalKeys::filter(GdkXEvent* xevent, GdkEvent*, gpointer dat
   auto* event = static_cast<XEvent*>(xevent);
   if (event->type != KeyPress && event->type != KeyRelease) return GDK_FILTER_CONTINUE;
   const unsigned state = event->xkey.state & kChordMask;
-  for (const auto& grab : self->grabs_) {
-    if (grab.keycode != event->xkey.keycode || grab.modifiers != state) continue;
+  const bool pressed = event->type == KeyPress;
+  for (auto& grab : self->grabs_) {
+    if (grab.keycode != event->xkey.keycode) continue;
+    // A release counts whatever modifiers are still held (they may go first); a press must match.
+    if (pressed ? grab.modifiers != state : !grab.down) continue;
+    // A key held down repeats its press: the page hears one press per stroke.
+    if (pressed && grab.down) return GDK_FILTER_REMOVE;
+    grab.down = pressed;
     // The handler may change the grabs; call a copy.
     auto on_key = grab.on_key;
-    on_key(event->type == KeyPress);
+    on_key(pressed);
     return GDK_FILTER_REMOVE;
   }
   return GDK_FILTER_CONTINUE;

@@ -28,6 +28,7 @@ class X11GlobalKeys final : public GlobalKeys {
     unsigned keycode = 0;
     unsigned modifiers = 0;  // X modifier mask without lock bits
     std::function<void(bool)> on_key;
+    bool down = false;  // held: GDK turns on detectable auto-repeat, so repeats are presses only
   };
 
   static GdkFilterReturn filter(GdkXEvent* xevent, GdkEvent* event, gpointer data);
