@@ -121,6 +121,12 @@ describe("in a Wayland session", { skip: !inWayland && "needs MIREL_DESKTOP_SESS
     const status = await page.invoke("window_privacy_status");
     assert.ok(status.ok.windows.every((w) => w.mode === "unsupported" || w.mode === null), JSON.stringify(status));
 
+    const shortcut = await page.invoke("global_shortcut|register", {
+      shortcuts: ["CommandOrControl+Shift+9"],
+      handler: "__CHANNEL__:9",
+    });
+    assert.match(shortcut.err ?? "", /Global shortcuts aren't available in this Wayland session\./);
+
     await capturesAudio(page);
     assert.equal(app.child.exitCode, null, app.output());
   });

@@ -2,6 +2,7 @@
 // the actions that global shortcuts send to the page.
 import * as DropdownMenu from "@radix-ui/react-dropdown-menu";
 import { useEffect, useState, type ReactNode } from "react";
+import { openInBrowser, reportProblemUrl } from "../api";
 import { settings } from "../bridge";
 import { stepGlass } from "./appearance";
 import { applyPanelMode } from "./panelMode";
@@ -48,7 +49,12 @@ function useGlassOpacity(): number {
 }
 
 /** The live view's "Window options" menu (always on top, more/less see-through). */
-export function WindowOptionsMenu(): ReactNode {
+export interface WindowOptionsMenuProps {
+  /** Compact live view only: switch to expanded and open the phone companion. */
+  followOnPhone?: { onSelect: () => void; disabled: boolean };
+}
+
+export function WindowOptionsMenu({ followOnPhone }: WindowOptionsMenuProps = {}): ReactNode {
   const [onTop, setOnTop] = useState(() => desktopPrefs.alwaysOnTop());
   const opacity = useGlassOpacity();
   const shortcuts = readShortcuts(settings.getItem("mirel.globalShortcuts"));
@@ -93,6 +99,22 @@ export function WindowOptionsMenu(): ReactNode {
           >
             Less see-through
             <span className="menu-hint">{displayAccelerator(shortcuts.lessTransparent)}</span>
+          </DropdownMenu.Item>
+          <DropdownMenu.Separator className="menu-separator" />
+          {followOnPhone && (
+            <DropdownMenu.Item
+              className="menu-item"
+              disabled={followOnPhone.disabled}
+              onSelect={followOnPhone.onSelect}
+            >
+              Follow on your phone
+            </DropdownMenu.Item>
+          )}
+          <DropdownMenu.Item
+            className="menu-item"
+            onSelect={() => void openInBrowser(reportProblemUrl()).catch(() => undefined)}
+          >
+            Report a problem
           </DropdownMenu.Item>
         </DropdownMenu.Content>
       </DropdownMenu.Portal>

@@ -1,10 +1,11 @@
 // Under the header: the banners, then the notice area (at most 40 % of the window, scrolling) with
-// the ended notice, "Audio & connection", the screenshot status, the amber capture strip and the
+// the privacy line, the ended notice, "Audio & connection", the screenshot status, the amber capture strip and the
 // architecture critique.
 import { memo, type ReactNode } from "react";
 import type { Banner, EndedNotice } from "../live";
 import type { SessionPhase } from "../live/capture/captureHealth";
 import type { CaptureSnapshot } from "../live/capture/CaptureController";
+import { LivePrivacyLine } from "../desktop/PrivacyPrompt";
 import { SignInAgainBanner } from "../screens/SignInAgainBanner";
 import { AudioConnectionDetails, CaptureStrip } from "./CaptureNotices";
 import { sameJson } from "./stable";
@@ -81,6 +82,7 @@ export const LiveNotices = memo(
           <div className="live-banners">{props.banners.map(bannerView)}</div>
         )}
         <div className="live-notices">
+          <LivePrivacyLine />
           {notice?.kind === "ended" && (
             <div className="notice" role="status">
               <p>

@@ -222,6 +222,11 @@ export function LiveView({
     viewReview: () => shell.navigate({ name: "history", sessionId: session.id }),
     home: () => goHome(),
     companionOpen: (open: boolean) => setCompanionOpen(open),
+    // The popover opens once the expanded header (its anchor) has laid out.
+    followOnPhone: () => {
+      setMode("expanded");
+      window.setTimeout(() => setCompanionOpen(true), 400);
+    },
   });
 
   useHotkeys(
@@ -285,6 +290,7 @@ export function LiveView({
         companionDisabled={ended}
         companionOpen={companionOpen}
         onCompanionOpen={handlers.companionOpen}
+        onFollowOnPhone={handlers.followOnPhone}
         sideShown={side.shown}
         onToggleSide={handlers.toggleSide}
         onToggleMode={handlers.toggleMode}

@@ -32,6 +32,8 @@ export interface PanelHeaderProps {
   companionDisabled: boolean;
   companionOpen: boolean;
   onCompanionOpen: (open: boolean) => void;
+  /** Compact: expand, then open the companion. */
+  onFollowOnPhone: () => void;
   sideShown: boolean;
   onToggleSide: () => void;
   onToggleMode: () => void;
@@ -81,7 +83,13 @@ export const PanelHeader = memo(function PanelHeader(props: PanelHeaderProps) {
             onOpenChange={props.onCompanionOpen}
           />
         )}
-        <WindowOptionsMenu />
+        <WindowOptionsMenu
+          followOnPhone={
+            expanded
+              ? undefined
+              : { onSelect: props.onFollowOnPhone, disabled: props.companionDisabled }
+          }
+        />
         {expanded && (
           <button
             type="button"

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/linux/display_session.h"
+
 namespace mirel::platform::linux_impl {
 
 namespace {
@@ -87,7 +89,11 @@ std::vector<unsigned> X11GlobalKeys::lock_variants() const {
 
 Result<void> X11GlobalKeys::grab(const KeyChord& chord, std::function<void(bool pressed)> on_key) {
   Display* display = x_display();
-  if (!display || !root_) return fail("Global shortcuts need an X11 display.");
+  if (!display || !root_) {
+    if (display_session() == DisplaySession::wayland)
+      return fail("Global shortcuts aren't available in this Wayland session.");
+    return fail("Global shortcuts need an X11 display.");
+  }
   const KeySym sym = keysym_of(chord.key);
   const KeyCode keycode = sym == NoSymbol ? 0 : XKeysymToKeycode(display, sym);
   if (keycode == 0) return fail("This keyboard has no " + chord.key + " key for a shortcut.");

@@ -1,6 +1,6 @@
 // Settings → Global shortcuts: on/off, one row per action, recording a new combination.
 import { useEffect, useId, useState, useSyncExternalStore } from "react";
-import { settings } from "../../bridge";
+import { displaySession, settings, type DisplaySession } from "../../bridge";
 import { KEYS, SHORTCUTS_CHANGED_EVENT, parseShortcutsEnabled } from "../../desktop/preferences";
 import { shortcutRegistry } from "../../desktop/services";
 import {
@@ -36,7 +36,23 @@ function useFailures(changes: number): ReadonlySet<string> {
   return live;
 }
 
+// What a Wayland session leaves of system-wide keys: X11 grabs see keys only while an X11
+// window has the focus, and nothing without an X server.
+const WAYLAND_NOTE: Record<DisplaySession, string | null> = {
+  x11: null,
+  xwayland: "In a Wayland session these work only while Mirel or another X11 app has the focus.",
+  wayland: "Global shortcuts aren't available in this Wayland session.",
+};
+
 export function ShortcutsSection() {
+  const [session, setSession] = useState<DisplaySession>("x11");
+  useEffect(() => {
+    let live = true;
+    void displaySession().then((kind) => live && setSession(kind));
+    return () => {
+      live = false;
+    };
+  }, []);
   const [map, setMap] = useState(() => readShortcuts(settings.getItem(KEYS.globalShortcuts)));
   const [enabled, setEnabled] = useState(() =>
     parseShortcutsEnabled(settings.getItem(KEYS.globalShortcutsEnabled)),
@@ -59,6 +75,7 @@ export function ShortcutsSection() {
         <div>
           <h2 id="shortcuts-heading">Global shortcuts</h2>
           <p className="muted small">Work even while Zoom, Teams or your browser is focused.</p>
+          {WAYLAND_NOTE[session] && <p className="notice small">{WAYLAND_NOTE[session]}</p>}
         </div>
         <label className="check" htmlFor={enabledId}>
           <input
