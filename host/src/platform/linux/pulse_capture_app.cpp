@@ -46,7 +46,7 @@ class PulseAppStream final : public AudioStream {
   PulseContext& pulse() { return *pulse_; }
 
   // Under the lock: watch sink inputs come and go.
-  Result<void> subscribe() {
+  Result<void> subscribe(PulseDeadline deadline) {
     pa_context_set_subscribe_callback(
         pulse_->context(),
         [](pa_context*, pa_subscription_event_type_t, std::uint32_t, void* self) {
@@ -57,7 +57,7 @@ class PulseAppStream final : public AudioStream {
         this);
     auto done = [](pa_context*, int, void* pulse) { static_cast<PulseContext*>(pulse)->signal(); };
     return pulse_->wait_for(
-        pa_context_subscribe(pulse_->context(), PA_SUBSCRIPTION_MASK_SINK_INPUT, done, pulse_.get()));
+        pa_context_subscribe(pulse_->context(), PA_SUBSCRIPTION_MASK_SINK_INPUT, done, pulse_.get()), deadline);
   }
 
   Result<AudioRead> read(std::chrono::milliseconds timeout, std::vector<std::int16_t>& out) override {
@@ -186,12 +186,23 @@ bool in_process_tree(std::uint32_t pid, std::uint32_t root) {
 }
 
 Result<std::unique_ptr<AudioStream>> open_pulse_app_stream(const std::string& server, std::uint32_t pid) {
-  auto pulse = PulseContext::connect("Mirel", server.empty() ? nullptr : server.c_str());
-  if (!pulse) return fail(pulse.error());
+  // The activation: a connection of its own and the watch on the tree's sink inputs, within
+  // one limit, failing with the texts app capture reports everywhere.
+  const auto deadline = pulse_deadline(kAppActivationLimit);
+  auto pulse = PulseContext::connect("Mirel", server.empty() ? nullptr : server.c_str(), deadline);
+  if (!pulse) {
+    if (pulse.error() == PulseContext::timeout_text()) return fail(kActivationTimedOutText);
+    return fail(std::string(kActivationFailedPrefix) + pulse.error());
+  }
   auto stream = std::make_unique<PulseAppStream>(std::move(*pulse), pid);
   {
     PulseContext::Lock lock(stream->pulse());
-    if (auto subscribed = stream->subscribe(); !subscribed) return fail(subscribed.error());
+    if (!stream->pulse().ready()) return fail(kNoAudioClientText);
+    if (auto subscribed = stream->subscribe(deadline); !subscribed) {
+      if (subscribed.error() == PulseContext::timeout_text()) return fail(kActivationTimedOutText);
+      if (!stream->pulse().ready()) return fail(kNoAudioClientText);
+      return fail(std::string(kCaptureRefusedPrefix) + subscribed.error());
+    }
   }
   return std::unique_ptr<AudioStream>(std::move(stream));
 }
