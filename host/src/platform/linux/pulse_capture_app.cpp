@@ -7,6 +7,8 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <optional>
+#include <set>
 #include <sstream>
 
 #include "platform/linux/pulse_capture_stream.h"
@@ -49,8 +51,9 @@ class PulseAppStream final : public AudioStream {
   Result<void> subscribe(PulseDeadline deadline) {
     pa_context_set_subscribe_callback(
         pulse_->context(),
-        [](pa_context*, pa_subscription_event_type_t, std::uint32_t, void* self) {
+        [](pa_context*, pa_subscription_event_type_t type, std::uint32_t index, void* self) {
           auto* stream = static_cast<PulseAppStream*>(self);
+          if ((type & PA_SUBSCRIPTION_EVENT_TYPE_MASK) == PA_SUBSCRIPTION_EVENT_REMOVE) stream->removed_.insert(index);
           stream->rescan_ = true;
           stream->wakeup_.notify();
         },
@@ -87,10 +90,22 @@ class PulseAppStream final : public AudioStream {
     std::size_t packets = 0;
     std::vector<std::int16_t> drained;
     for (auto it = records_.begin(); it != records_.end();) {
+      if (it->second.failure) {
+        // A monitor killed while its sink input plays on is a lost stream, not an app that
+        // stopped a sound: report it once the server has had time to say the input went away.
+        if (removed_.contains(it->first)) {
+          it = records_.erase(it);
+          continue;
+        }
+        if (now - it->second.failed_at > kRemovalGrace) return fail(*it->second.failure);
+        ++it;
+        continue;
+      }
       drained.clear();
       auto result = it->second.record->drain(drained);
-      if (!result) {  // that sink input went away or moved; look again next time
-        it = records_.erase(it);
+      if (!result) {
+        it->second.failure = result.error();
+        it->second.failed_at = now;
         rescan_ = true;
         continue;
       }
@@ -145,6 +160,7 @@ class PulseAppStream final : public AudioStream {
         &collect);
     if (auto done = pulse_->wait_for(op); !done) return done;
 
+    removed_.clear();
     std::map<std::uint32_t, Input> kept;
     for (const auto& input : collect.inputs) {
       if (!in_process_tree(input.pid, pid_)) continue;
@@ -154,7 +170,7 @@ class PulseAppStream final : public AudioStream {
       }
       // The monitor of that one sink input, on the monitor source of its sink.
       if (auto record = PulseRecord::connect(*pulse_, {}, input.index, wakeup_))
-        kept.emplace(input.index, Input{std::move(*record), {}, std::chrono::steady_clock::now()});
+        kept.emplace(input.index, Input{std::move(*record), {}, std::chrono::steady_clock::now(), {}, {}});
     }
     records_ = std::move(kept);
     return {};
@@ -167,12 +183,16 @@ class PulseAppStream final : public AudioStream {
     std::unique_ptr<PulseRecord> record;
     std::deque<std::int16_t> pending;
     std::chrono::steady_clock::time_point last_data;
+    std::optional<std::string> failure;  // the stream died; its sink input may be gone too
+    std::chrono::steady_clock::time_point failed_at;
   };
+  static constexpr auto kRemovalGrace = std::chrono::milliseconds(500);
   static constexpr auto kIdleAfter = std::chrono::milliseconds(150);
   static constexpr std::size_t kMaxQueue = 16 * 200;
 
   std::map<std::uint32_t, Input> records_;  // by sink input index
   bool rescan_ = true;
+  std::set<std::uint32_t> removed_;  // sink inputs the server said are gone since the last scan
 };
 
 }  // namespace
