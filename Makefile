@@ -1,5 +1,5 @@
 # The README's two commands are `make run` and `make test`; both install what they need first.
-.PHONY: all bootstrap build web service host run test test-host test-web test-service test-e2e bench lint format clean
+.PHONY: all bootstrap build web service host run test test-asan test-host test-web test-service test-e2e bench lint format clean
 
 # The service address a build talks to by default. A release build sets the real one.
 MIREL_API_URL ?= http://127.0.0.1:8787
@@ -40,6 +40,12 @@ run: build
 
 test: build
 	@scripts/test-all
+
+# The host's unit tests built with AddressSanitizer and UndefinedBehaviorSanitizer, in their own tree.
+test-asan: bootstrap
+	cmake -S host -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMIREL_WERROR=ON -DMIREL_SANITIZE=address,undefined
+	ninja -C build-asan -j2 mirel-unit-tests
+	ctest --test-dir build-asan -L unit
 
 # Packaging. `make install PREFIX=/usr DESTDIR=/tmp/root`; the release targets take the minisign
 # secret key's path: `make publish MINISIGN_KEY=~/mirel.key`.

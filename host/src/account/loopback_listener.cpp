@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -84,6 +85,62 @@ class ConnectionReports {
   std::deque<CallbackVerdict> verdicts_;
 };
 
+// The connections being served. Each has a thread, so their number is bounded: at the limit
+// the oldest one still waiting for its request is cut off to make room (an idle or trickling
+// client never keeps the browser's callback out). A cut connection's thread ends at once; the
+// accept loop waits a moment for such threads rather than ever having more than twice the
+// limit. A connection leaves the set before its descriptor is closed, so a cut never reaches a
+// reused descriptor.
+class LiveConnections {
+ public:
+  static constexpr std::size_t kLimit = 16;
+  static constexpr auto kRoomWait = std::chrono::seconds(2);
+
+  // False: no room even after waiting; the caller drops the connection.
+  bool admit(int fd) {
+    std::unique_lock lock(mutex_);
+    if (live_.size() >= kLimit) {
+      auto oldest = std::find_if(live_.begin(), live_.end(), [](const Live& live) { return live.reading; });
+      if (oldest != live_.end()) {
+        oldest->reading = false;
+        oldest->cut = true;
+        ::shutdown(oldest->fd, SHUT_RDWR);
+      }
+    }
+    if (!left_.wait_for(lock, kRoomWait, [this] { return live_.size() < 2 * kLimit; })) return false;
+    live_.push_back({fd, true, false});
+    return true;
+  }
+  // The request has been read: the connection is answered, not cut off. False when it was cut
+  // off: what it read is no request.
+  bool read_done(int fd) {
+    std::lock_guard lock(mutex_);
+    for (auto& live : live_)
+      if (live.fd == fd) {
+        live.reading = false;
+        return !live.cut;
+      }
+    return false;
+  }
+  void leave(int fd) {
+    {
+      std::lock_guard lock(mutex_);
+      std::erase_if(live_, [fd](const Live& live) { return live.fd == fd; });
+    }
+    left_.notify_all();
+  }
+
+ private:
+  struct Live {
+    int fd;
+    bool reading;
+    bool cut;
+  };
+  std::mutex mutex_;
+  std::condition_variable left_;
+  std::deque<Live> live_;  // oldest first
+};
+
 void set_timeout(int fd, int option, Clock::duration duration) {
   const auto micros =
       std::max<std::int64_t>(1, std::chrono::duration_cast<std::chrono::microseconds>(duration).count());
@@ -142,13 +199,20 @@ void drain(int fd) {
 }
 
 void serve_connection(int raw_fd, const std::shared_ptr<const std::string>& state,
-                      const std::shared_ptr<ConnectionReports>& reports, Clock::duration receive_timeout) {
+                      const std::shared_ptr<ConnectionReports>& reports, LiveConnections& live,
+                      Clock::duration receive_timeout) {
   Fd fd(raw_fd);
+  struct Leave {
+    LiveConnections& live;
+    int fd;
+    ~Leave() { live.leave(fd); }
+  } leave{live, raw_fd};  // declared after `fd`: leaves the set before the descriptor closes
   const int flags = fcntl(fd.get(), F_GETFL);
   if (flags >= 0) fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
   set_timeout(fd.get(), SO_SNDTIMEO, receive_timeout);
 
-  const auto request = read_request(fd.get(), receive_timeout);
+  auto request = read_request(fd.get(), receive_timeout);
+  if (!live.read_done(fd.get())) request.reset();
   const CallbackVerdict verdict = request ? judge_callback_request(*request, *state) : CallbackVerdict{NotCallback{}};
   const AnswerPage page = std::holds_alternative<CallbackCode>(verdict)    ? AnswerPage::SignedIn
                           : std::holds_alternative<CallbackError>(verdict) ? AnswerPage::CouldNotSignIn
@@ -239,6 +303,7 @@ ListenerOutcome run_listener_loop(LoopbackListener listener, const std::string& 
   auto reports = std::make_shared<ConnectionReports>();
   if (!reports->valid()) return failed(errno);
   const auto shared_state = std::make_shared<const std::string>(state);
+  const auto live = std::make_shared<LiveConnections>();
 
   for (;;) {
     if (auto verdict = reports->take()) {
@@ -258,13 +323,18 @@ ListenerOutcome run_listener_loop(LoopbackListener listener, const std::string& 
       ::poll(watch, idle ? 2 : 1, poll_timeout_ms(deadline));
       continue;
     }
+    if (!live->admit(connection)) {
+      ::close(connection);
+      continue;
+    }
     try {
-      std::thread([connection, shared_state, reports, timeout = timings.receive_timeout] {
+      std::thread([connection, shared_state, reports, live, timeout = timings.receive_timeout] {
         name_this_thread("mirel-callback");
-        serve_connection(connection, shared_state, reports, timeout);
+        serve_connection(connection, shared_state, reports, *live, timeout);
       }).detach();
     } catch (const std::system_error&) {
       // No thread to serve it: drop this one connection, keep waiting for the real callback.
+      live->leave(connection);
       ::close(connection);
     }
   }

@@ -12,6 +12,9 @@ App::App(AppConfig config_, platform::Shell& shell_, platform::CaptureProtection
           bridge::Acl(config.capability),
           [&shell_](std::function<void()> task) { shell_.post_to_main(std::move(task)); }, runtime, blocking) {}
 
+// A sign-in listener waits up to five minutes; the pools' drain need not.
+App::~App() { account::cancel_attempt(google_attempt); }
+
 void App::emit_to_main(const std::string& event, const Json& payload) const {
   if (auto outlet = shell.outlet("main")) outlet->deliver_event(event, payload);
 }

@@ -19,10 +19,15 @@
 namespace mirel::app {
 
 // Everything the commands and handlers share, created once at start-up. The managed states are
-// members in the order they are registered.
+// members in the order they are registered. Members are destroyed in reverse order, so each is
+// declared after what it uses: the pools come last and are drained and joined first, while the
+// dispatcher and the states their queued tasks use are still whole.
 struct App {
   App(AppConfig config, platform::Shell& shell, platform::CaptureProtection& capture_protection,
       std::filesystem::path window_state_file);
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
 
   AppConfig config;
   platform::Shell& shell;
@@ -35,11 +40,12 @@ struct App {
   privacy::WindowPrivacy window_privacy;
   account::GoogleAttempt google_attempt;
 
-  ThreadPool runtime{"mirel-runtime", 4};
-  ThreadPool blocking{"mirel-blocking", 0, true};
   WindowStateStore window_state;
   CloseRequests close_requests;
-  bridge::Dispatcher dispatcher;
+  bridge::Dispatcher dispatcher;  // holds the pools by reference; never uses them once they are gone
+
+  ThreadPool runtime{"mirel-runtime", 4};
+  ThreadPool blocking{"mirel-blocking", 0, true};
 
   privacy::PrivacyTargets privacy() { return {shell, capture_protection, window_privacy}; }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -83,8 +84,9 @@ std::optional<Result<app::AppConfig>> build_context() {
 
 fs::path user_dir(const char* base, const std::string& identifier) { return fs::path(base) / identifier; }
 
-// The audio catalog on PulseAudio and /proc; icons in the desktop's theme (read here, on the main thread).
-app::AudioCatalogBackend linux_audio_catalog() {
+// The audio catalog on PulseAudio and /proc; icons in the desktop's theme (read here, on the main
+// thread), looked up on the main thread too.
+app::AudioCatalogBackend linux_audio_catalog(platform::Shell& shell) {
   auto pulse = std::make_shared<platform::linux_impl::PulseConnection>("Mirel");
   gchar* theme_name = nullptr;
   if (GtkSettings* settings = gtk_settings_get_default())
@@ -93,7 +95,9 @@ app::AudioCatalogBackend linux_audio_catalog() {
   return {std::make_shared<platform::linux_impl::PulseEndpoints>(pulse),
           std::make_shared<platform::linux_impl::PulseSessions>(pulse),
           std::make_shared<platform::linux_impl::ProcProcesses>(),
-          std::make_shared<platform::linux_impl::GioAppIcons>(std::vector<std::string>{}, theme ? theme.get() : "")};
+          std::make_shared<platform::linux_impl::GioAppIcons>(
+              std::vector<std::string>{}, theme ? theme.get() : "",
+              [&shell](const std::function<void()>& body) { platform::run_on_main(shell, body); })};
 }
 
 // Audio capture: its own server connection for device lookups, a connection per stream.
@@ -199,7 +203,7 @@ struct Runner {
     global_keys = std::make_unique<platform::linux_impl::X11GlobalKeys>();
     app::register_shortcut_commands(*app, *global_keys);
     app::register_account_commands(*app, {credentials, random, sha256});
-    app::register_audio_catalog_commands(*app, linux_audio_catalog());
+    app::register_audio_catalog_commands(*app, linux_audio_catalog(*shell));
     app::register_capture_commands(*app, linux_capture_backend());
     http = std::make_unique<platform::linux_impl::CurlHttp>(test_ca_file());
     installer =

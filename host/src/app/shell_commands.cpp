@@ -184,7 +184,7 @@ void register_misc_commands(App& app) {
     auto url = args.required<std::string>("url");
     if (!args) return args.error();
     if (!app.dispatcher.acl().opener_allows(url)) return fail("Not allowed to open url " + url);
-    return done(app.shell.open_url(url));
+    return done(platform::run_on_main(app.shell, [&app, &url] { return app.shell.open_url(url); }));
   });
   app.dispatcher.add("clipboard|write_text", RunOn::Loop, [&app](ArgReader& args, const Invocation&) -> Result<Json> {
     auto text = args.required<std::string>("text");

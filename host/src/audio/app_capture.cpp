@@ -120,10 +120,10 @@ class AppCapture {
     return resolve_app_target(pid, exe_.value_or(""), table, own_root, sessions);
   }
 
-  // The watched process is gone, or its id now belongs to another program.
+  // The watched process is gone, or its id now belongs to another program. Asked once a second
+  // while capturing: reads that one process, not the whole table.
   bool has_exited(std::uint32_t pid) {
-    const auto table = ProcessTable::take(*job_.backend->processes);
-    const auto* entry = table.find(pid);
+    const auto entry = job_.backend->processes->entry(pid);
     return !entry || !equals_ignoring_ascii_case(entry->exe, exe_.value_or(entry->exe));
   }
 

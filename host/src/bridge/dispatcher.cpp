@@ -1,5 +1,6 @@
 #include "bridge/dispatcher.h"
 
+#include <atomic>
 #include <cstdio>
 #include <exception>
 
@@ -21,7 +22,11 @@ Dispatcher::Dispatcher(Acl acl, Post post_to_main, ThreadPool& runtime, ThreadPo
     : acl_(std::move(acl)), post_(std::move(post_to_main)), runtime_(runtime), blocking_(blocking) {}
 
 void Dispatcher::add(const std::string& name, RunOn run_on, Handler handler) {
-  commands_.insert_or_assign(name, Entry{run_on, std::move(handler)});
+  commands_.insert_or_assign(name, Entry{run_on, std::move(handler), {}});
+}
+
+void Dispatcher::add_deferred(const std::string& name, DeferredHandler handler) {
+  commands_.insert_or_assign(name, Entry{RunOn::Async, {}, std::move(handler)});
 }
 
 std::string Dispatcher::run(const std::string& name, const Entry& entry, const Json& args, const Invocation& call) {
@@ -32,6 +37,23 @@ std::string Dispatcher::run(const std::string& name, const Entry& entry, const J
   } catch (const std::exception& e) {
     std::fprintf(stderr, "mirel: command %s failed: %s\n", name.c_str(), e.what());
     return reply_err("Command " + name + " failed.");
+  }
+}
+
+void Dispatcher::run_deferred(const std::string& name, const Entry& entry, const Json& args, const Invocation& call,
+                              Reply reply) {
+  auto answered = std::make_shared<std::atomic<bool>>(false);
+  auto send = [this, answered, reply = std::move(reply)](std::string text) {
+    if (answered->exchange(true)) return;
+    post_([reply, text = std::move(text)] { reply(text); });
+  };
+  try {
+    ArgReader reader(name, args, call.page);
+    entry.deferred(reader, call,
+                   [send](Result<Json> outcome) { send(outcome ? reply_ok(*outcome) : reply_err(outcome.error())); });
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "mirel: command %s failed: %s\n", name.c_str(), e.what());
+    send(reply_err("Command " + name + " failed."));
   }
 }
 
@@ -56,6 +78,12 @@ void Dispatcher::dispatch(std::string_view message, const Invocation& call, Repl
   const Entry& entry = it->second;
   if (entry.run_on == RunOn::Loop) {
     reply(run(name, entry, args, call));
+    return;
+  }
+  if (entry.deferred) {
+    runtime_.post([this, name, &entry, args = std::move(args), call, reply = std::move(reply)] {
+      run_deferred(name, entry, args, call, reply);
+    });
     return;
   }
   ThreadPool& pool = entry.run_on == RunOn::Blocking ? blocking_ : runtime_;

@@ -28,6 +28,12 @@ struct Invocation {
 
 using Handler = std::function<Result<Json>(ArgReader& args, const Invocation& call)>;
 
+// The answer of a command that finishes later, on any thread. Only the first call counts.
+using Answer = std::function<void(Result<Json>)>;
+// An async command that reads its arguments on the runtime and hands its waiting part elsewhere
+// (the blocking pool), answering from there.
+using DeferredHandler = std::function<void(ArgReader& args, const Invocation& call, Answer answer)>;
+
 // Routes page calls to commands and turns outcomes into `{"ok": …}` / `{"err": …}` replies.
 class Dispatcher {
  public:
@@ -39,6 +45,7 @@ class Dispatcher {
   // Mirel's own commands have plain names; shell commands are `component|command` and only
   // reach their handler when the ACL lets the calling window use them.
   void add(const std::string& name, RunOn run_on, Handler handler);
+  void add_deferred(const std::string& name, DeferredHandler handler);
 
   // Called on the main thread with the page's message text. `reply` runs on the main thread.
   void dispatch(std::string_view message, const Invocation& call, Reply reply);
@@ -49,8 +56,10 @@ class Dispatcher {
   struct Entry {
     RunOn run_on;
     Handler handler;
+    DeferredHandler deferred;
   };
   static std::string run(const std::string& name, const Entry& entry, const Json& args, const Invocation& call);
+  void run_deferred(const std::string& name, const Entry& entry, const Json& args, const Invocation& call, Reply reply);
 
   Acl acl_;
   Post post_;

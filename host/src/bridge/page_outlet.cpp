@@ -1,5 +1,6 @@
 #include "bridge/page_outlet.h"
 
+#include <string_view>
 #include <utility>
 
 namespace mirel::bridge {
@@ -7,7 +8,16 @@ namespace mirel::bridge {
 PageOutlet::PageOutlet(Post post_to_main, Evaluate evaluate_on_main)
     : post_(std::move(post_to_main)), evaluate_(std::move(evaluate_on_main)) {}
 
-std::string script_json(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+std::string script_json(const Json& value) {
+  std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+  // JSON lets U+2028 and U+2029 stand raw in strings; older script parsers end a line there.
+  for (const auto& [raw, escaped] : {std::pair<std::string_view, std::string_view>{"\xE2\x80\xA8", "\\u2028"},
+                                     std::pair<std::string_view, std::string_view>{"\xE2\x80\xA9", "\\u2029"}}) {
+    for (auto at = text.find(raw); at != std::string::npos; at = text.find(raw, at + escaped.size()))
+      text.replace(at, raw.size(), escaped);
+  }
+  return text;
+}
 
 void PageOutlet::deliver_channel(std::uint64_t id, const Json& message) {
   append("window.__MIREL_IPC__.channel(" + std::to_string(id) + "," + script_json(message) + ");");

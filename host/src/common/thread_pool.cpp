@@ -16,12 +16,17 @@ ThreadPool::ThreadPool(std::string name, std::size_t workers, bool growable)
 }
 
 ThreadPool::~ThreadPool() {
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-  }
+  std::unique_lock lock(mutex_);
+  stopping_ = true;
   wake_.notify_all();
-  for (auto& worker : workers_) worker.join();
+  // A running task may still post, and so add a worker: take workers out one at a time.
+  while (!workers_.empty()) {
+    std::thread worker = std::move(workers_.back());
+    workers_.pop_back();
+    lock.unlock();
+    worker.join();
+    lock.lock();
+  }
 }
 
 void ThreadPool::spawn_locked() {
@@ -32,7 +37,8 @@ void ThreadPool::post(std::function<void()> task) {
   {
     std::lock_guard lock(mutex_);
     tasks_.push_back(std::move(task));
-    if (growable_ && idle_ < tasks_.size()) spawn_locked();
+    // While stopping, a fixed pool's workers may all have left; nothing queued is stranded.
+    if ((growable_ || stopping_) && idle_ < tasks_.size()) spawn_locked();
   }
   wake_.notify_one();
 }

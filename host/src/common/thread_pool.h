@@ -12,7 +12,8 @@
 namespace mirel {
 
 // Runs queued tasks on named worker threads. A growable pool adds a worker whenever every
-// worker is busy, so blocking work never waits behind other blocking work.
+// worker is busy, so blocking work never waits behind other blocking work. Destruction drains
+// the queue, including tasks that running tasks post meanwhile, then joins every worker.
 class ThreadPool {
  public:
   ThreadPool(std::string name, std::size_t workers, bool growable = false);

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -112,7 +113,12 @@ class AppIconsTest : public testing::Test {
 };
 
 TEST_F(AppIconsTest, ThemedIconOfADesktopEntryOncePerExecutable) {
-  platform::linux_impl::GioAppIcons gio({dir.string()}, "hicolor");
+  // The theme lookup is handed to the caller's main thread (GTK is not thread-safe).
+  int on_main = 0;
+  platform::linux_impl::GioAppIcons gio({dir.string()}, "hicolor", [&](const std::function<void()>& body) {
+    ++on_main;
+    body();
+  });
   CountingIcons icons(gio);
   platform::linux_impl::ProcProcesses processes;
   screen::AppIconCache cache(processes, icons);
@@ -131,6 +137,7 @@ TEST_F(AppIconsTest, ThemedIconOfADesktopEntryOncePerExecutable) {
 
   EXPECT_EQ(cache.icon_for(second.pid()), url);
   EXPECT_EQ(icons.count, 1);
+  EXPECT_EQ(on_main, 1);
 
   // Without a desktop entry there is no icon, and that is remembered too.
   Sleeper plain("/bin/sleep");

@@ -2,6 +2,8 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <thread>
 
 #include "audio/audio_event.h"
@@ -46,6 +48,27 @@ TEST(PulseAppCaptureTest, HearsEverySinkInputOfTheTreeSummedAndNothingElse) {
   const float expected_single = 6000.0f / std::sqrt(2.0f) / 32768.0f;
   EXPECT_NEAR(audio::frame_rms(mixed), expected_mix, 0.03f * expected_mix);
   EXPECT_NEAR(audio::frame_rms(single), expected_single, 0.03f * expected_single);
+}
+
+// A monitor stream that fails while the app plays on fails the read (the capture then reports the
+// loss and reopens), instead of going silent.
+TEST(PulseAppCaptureTest, AMonitorThatFailsWhileTheAppPlaysIsReported) {
+  platform::linux_impl::PulseCaptureStreams streams;
+  Player player("speakers", 440, 6000, 20);
+  ASSERT_TRUE(player.wait_until_playing());
+  auto app = streams.open_application(static_cast<std::uint32_t>(player.pid()));
+  ASSERT_TRUE(app) << app.error();
+  record(**app, 1s);
+
+  // The sink is suspended under the app's feet: its monitor stops while the app plays on.
+  ASSERT_TRUE(pactl({"suspend-sink", "speakers", "1"}));
+
+  std::vector<std::int16_t> samples;
+  bool failed = false;
+  for (auto until = std::chrono::steady_clock::now() + kPatience; !failed && std::chrono::steady_clock::now() < until;)
+    failed = !(*app)->read(100ms, samples);
+  pactl({"suspend-sink", "speakers", "0"});
+  EXPECT_TRUE(failed);
 }
 
 TEST(PulseAppCaptureTest, AnAppThatPlaysNothingOpensAndDeliversNoPackets) {

@@ -100,5 +100,28 @@ TEST(AppCaptureTest, QuitIsLostWithinASecondAndARestartUnderANewIdIsRestored) {
   EXPECT_EQ(events.back().event["rms"].get<float>(), 200.0f / 32768.0f);
 }
 
+// The once-a-second exit check looks at the watched process only, never the whole table.
+TEST(AppCaptureTest, ExitChecksReadOnlyTheWatchedProcess) {
+  auto clock = std::make_shared<platform::fake::FakeClock>();
+  auto devices = std::make_shared<platform::fake::FakeCaptureDevices>(clock);
+  auto processes = std::make_shared<platform::fake::FakeProcesses>(1000);
+  processes->set_entries({{10, 1, "explorer.exe"}, {100, 10, "zoom.exe"}, {1000, 10, "mirel"}});
+  devices->add_app(100, 100);
+  auto stop = make_stop_flag();
+  clock->at(10000ms, [&] { stop->store(true); });
+  auto backend = std::make_shared<CaptureBackend>();
+  backend->streams = devices;
+  backend->processes = processes;
+  backend->sessions = std::make_shared<platform::fake::FakeAudioSessions>();
+  backend->clock = clock;
+  backend->diagnostics = [](const std::string&) {};
+  int frames = 0;
+  auto [starter, report] = make_one_shot<StartReport>();
+  run_app_capture({100, "zoom.exe", backend, EventSink([&](const Json& e) { frames += e["kind"] == "frame"; }), stop,
+                   std::move(starter)});
+  EXPECT_GT(frames, 150);
+  EXPECT_EQ(processes->snapshots(), 1) << "only the start's resolution reads the table";
+}
+
 }  // namespace
 }  // namespace mirel::audio

@@ -26,6 +26,7 @@ class CaptureCommands : public testing::Test {
   std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("mirel-capture-commands-" + std::to_string(::getpid()));
   App app{builtin_app_config().value(), shell, protection, dir / "window-state.json"};
+  std::shared_ptr<audio::CaptureBackend> backend = std::make_shared<audio::CaptureBackend>();
 
   void SetUp() override {
     shell.add_window("main");
@@ -33,7 +34,6 @@ class CaptureCommands : public testing::Test {
     devices->add(AudioDirection::Output, "speakers", "Speakers", 200);
     devices->set_default(AudioDirection::Input, "mic");
     devices->set_default(AudioDirection::Output, "speakers");
-    auto backend = std::make_shared<audio::CaptureBackend>();
     backend->endpoints = devices;
     backend->streams = devices;
     backend->clock = clock;
@@ -46,13 +46,25 @@ class CaptureCommands : public testing::Test {
     std::filesystem::remove_all(dir);
   }
 
-  std::string call(const std::string& command, const Json& args = Json::object()) {
-    std::promise<std::string> replied;
-    auto reply = replied.get_future();
+  std::future<std::string> send(const std::string& command, const Json& args = Json::object()) {
+    auto replied = std::make_shared<std::promise<std::string>>();
+    auto reply = replied->get_future();
     app.dispatcher.dispatch(Json{{"cmd", command}, {"args", args}}.dump(),
                             bridge::Invocation{"main", shell.window("main")->outlet},
-                            [&](const std::string& r) { replied.set_value(r); });
-    while (reply.wait_for(1ms) != std::future_status::ready) shell.drain();
+                            [replied](const std::string& r) { replied->set_value(r); });
+    return reply;
+  }
+  bool await(std::future<std::string>& reply, std::chrono::milliseconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (reply.wait_for(1ms) != std::future_status::ready) {
+      shell.drain();
+      if (std::chrono::steady_clock::now() > until) return false;
+    }
+    return true;
+  }
+  std::string call(const std::string& command, const Json& args = Json::object()) {
+    auto reply = send(command, args);
+    await(reply, std::chrono::hours(1));
     return reply.get();
   }
 
@@ -92,6 +104,35 @@ TEST_F(CaptureCommands, RefusedStartsLeaveTheSlotIdle) {
   EXPECT_EQ(call("start_capture", {{"captureId", 2}, {"systemAudio", true}, {"onEvent", "__CHANNEL__:1"}}),
             R"j({"err":"Microphone unavailable: Access denied (0x80070005)"})j");
   EXPECT_FALSE(app.capture.busy());
+}
+
+TEST_F(CaptureCommands, StartsWaitingOnDevicesLeaveTheRuntimeFree) {
+  // Starts whose devices hang until released: more of them than the runtime has workers.
+  backend->start_wait = std::chrono::minutes(2);
+  devices->hang_opens(true);
+  app.dispatcher.add("ping", bridge::RunOn::Async,
+                     [](bridge::ArgReader&, const bridge::Invocation&) -> Result<Json> { return Json("pong"); });
+  std::vector<std::future<std::string>> starts;
+  for (int id = 1; id <= 4; ++id)
+    starts.push_back(send("start_capture", {{"captureId", id}, {"systemAudio", false}, {"onEvent", "__CHANNEL__:1"}}));
+  for (int i = 0; i < 500 && devices->opens() < 4; ++i) std::this_thread::sleep_for(10ms);
+
+  auto ping = send("ping");
+  const bool answered = await(ping, 30s);
+  devices->hang_opens(false);
+  ASSERT_TRUE(answered) << "an async command waited behind capture starts";
+  EXPECT_EQ(ping.get(), R"({"ok":"pong"})");
+
+  int running = 0;
+  for (auto& start : starts) {
+    await(start, std::chrono::hours(1));
+    const auto reply = start.get();
+    if (reply == R"({"ok":{"mic":true,"system":false,"micError":null,"systemError":null}})")
+      ++running;
+    else
+      EXPECT_EQ(reply, R"({"err":"Audio capture was stopped before it started."})");
+  }
+  EXPECT_EQ(running, 1);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
 #include <future>
 
 #include "account/base64url.h"
@@ -197,6 +198,24 @@ TEST_F(GoogleSignInTest, HostileLocalTrafficNeitherDelaysNorEndsTheAttempt) {
   slow.send("GET /callback?state=" + address.state + "&code=slow HTTP/1.1\r\n");
 
   // The real callback arrives while all of them still hold their connections.
+  EXPECT_EQ(status_line(get(address.port, "/callback?state=" + address.state + "&code=real")), "HTTP/1.1 200 OK");
+  EXPECT_EQ(failure_of(call), "code real");
+}
+
+// Thousands of idle local connections take a bounded number of threads, and the callback lands.
+TEST_F(GoogleSignInTest, AFloodOfIdleConnectionsDoesNotTakeAThreadEach) {
+  auto& call = start("attempt");
+  const auto address = opener.wait_for();
+  auto threads = [] {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+    return count;
+  };
+  const auto before = threads();
+  std::vector<Connection> idle;
+  for (int i = 0; i < 2000; ++i) idle.emplace_back(address.port);
+  EXPECT_LT(threads(), before + 100);
+
   EXPECT_EQ(status_line(get(address.port, "/callback?state=" + address.state + "&code=real")), "HTTP/1.1 200 OK");
   EXPECT_EQ(failure_of(call), "code real");
 }

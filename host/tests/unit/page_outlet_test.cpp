@@ -54,13 +54,17 @@ TEST(PageOutletTest, EscapesTextAndDropsEverythingOnceThePageIsGone) {
   platform::fake::FakeShell shell;
   auto& page = shell.add_window("main");
   Channel channel(page.outlet, 7);
-  channel.send(Json("</script>\u2028\"quote\"\n"));
+  channel.send(Json("</script>\u2028\u2029\"quote\"\n"));
   channel.send(Json(std::string("bad \xff utf8")));
   page.outlet->deliver_event("mirel:tray", Json("settings"));
   shell.drain();
   auto messages = delivered(page.scripts);
   ASSERT_EQ(messages.size(), 2u);
-  EXPECT_EQ(messages[0].second, Json("</script>\u2028\"quote\"\n"));
+  EXPECT_EQ(messages[0].second, Json("</script>\u2028\u2029\"quote\"\n"));
+  // Line and paragraph separators travel escaped: a script parser may end a line at them.
+  EXPECT_EQ(page.scripts.front().find("\u2028"), std::string::npos);
+  EXPECT_EQ(page.scripts.front().find("\u2029"), std::string::npos);
+  EXPECT_NE(page.scripts.front().find(R"(\u2028\u2029)"), std::string::npos);
   EXPECT_EQ(messages[1].second, Json("bad \xef\xbf\xbd utf8"));
   EXPECT_NE(page.scripts.back().find(R"(window.__MIREL_IPC__.event("mirel:tray","settings");)"), std::string::npos);
 

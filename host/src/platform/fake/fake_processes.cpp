@@ -28,7 +28,21 @@ void FakeProcesses::set_image_path(std::uint32_t pid, std::optional<std::string>
 
 std::vector<ProcessEntry> FakeProcesses::snapshot() {
   std::lock_guard lock(mutex_);
+  ++snapshots_;
   return entries_;
+}
+
+std::optional<ProcessEntry> FakeProcesses::entry(std::uint32_t pid) {
+  std::lock_guard lock(mutex_);
+  std::optional<ProcessEntry> found;
+  for (const auto& listed : entries_)
+    if (listed.pid == pid) found = listed;
+  return found;
+}
+
+int FakeProcesses::snapshots() {
+  std::lock_guard lock(mutex_);
+  return snapshots_;
 }
 
 std::optional<std::string> FakeProcesses::image_path(std::uint32_t pid) {

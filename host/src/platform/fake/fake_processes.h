@@ -22,6 +22,8 @@ class FakeProcesses final : public Processes {
   void set_image_path(std::uint32_t pid, std::optional<std::string> path);
 
   std::vector<ProcessEntry> snapshot() override;
+  std::optional<ProcessEntry> entry(std::uint32_t pid) override;
+  int snapshots();  // how many whole tables were read
   std::optional<std::string> image_path(std::uint32_t pid) override;
   std::uint32_t own_pid() const override { return own_pid_; }
 
@@ -29,6 +31,7 @@ class FakeProcesses final : public Processes {
   const std::uint32_t own_pid_;
   std::mutex mutex_;
   std::vector<ProcessEntry> entries_;
+  int snapshots_ = 0;
   std::map<std::uint32_t, std::string> paths_;
 };
 

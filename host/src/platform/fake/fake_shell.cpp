@@ -231,6 +231,7 @@ std::shared_ptr<bridge::PageOutlet> FakeShell::outlet(const std::string& l) cons
 Result<void> FakeShell::open_url(const std::string& url) {
   std::lock_guard lock(mutex_);
   opened_urls.push_back(url);
+  if (!is_main_thread()) ++opened_off_main;
   return {};
 }
 Result<void> FakeShell::write_clipboard(const std::string& text) {

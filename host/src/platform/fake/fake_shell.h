@@ -42,6 +42,7 @@ class FakeShell final : public Shell {
   int drain();
   void set_monitors(std::vector<MonitorInfo> monitors) { monitors_ = std::move(monitors); }
   std::vector<std::string> opened_urls;
+  int opened_off_main = 0;                    // a real desktop's launch belongs to the main thread
   std::optional<std::string> create_failure;  // create_window fails with this text
   std::string clipboard;
 

@@ -108,8 +108,8 @@ std::optional<IconBitmaps> to_bitmaps(GdkPixbuf* loaded) {
 
 }  // namespace
 
-GioAppIcons::GioAppIcons(std::vector<std::string> data_dirs, std::string theme)
-    : data_dirs_(std::move(data_dirs)), theme_(std::move(theme)) {
+GioAppIcons::GioAppIcons(std::vector<std::string> data_dirs, std::string theme, OnMain on_main)
+    : data_dirs_(std::move(data_dirs)), theme_(std::move(theme)), on_main_(std::move(on_main)) {
   if (data_dirs_.empty()) {
     data_dirs_.push_back(g_get_user_data_dir());
     for (const gchar* const* dir = g_get_system_data_dirs(); *dir; ++dir) data_dirs_.push_back(*dir);
@@ -122,26 +122,33 @@ std::optional<IconBitmaps> GioAppIcons::extract(const std::string& image_path) {
   GIcon* gicon = g_app_info_get_icon(G_APP_INFO(entry.get()));
   if (!gicon) return std::nullopt;
 
-  // A theme of our own per lookup: GTK's shared one belongs to the main thread.
-  GObjectPtr<GtkIconTheme> theme(gtk_icon_theme_new());
-  std::vector<std::string> paths;
-  for (const auto& dir : data_dirs_) {
-    paths.push_back(dir + "/icons");
-    paths.push_back(dir + "/pixmaps");
-  }
-  std::vector<const gchar*> search;
-  for (const auto& path : paths) search.push_back(path.c_str());
-  gtk_icon_theme_set_search_path(theme.get(), search.data(), static_cast<gint>(search.size()));
-  if (!theme_.empty()) gtk_icon_theme_set_custom_theme(theme.get(), theme_.c_str());
+  std::optional<IconBitmaps> icon;
+  auto render = [&] {
+    // A theme of our own per lookup, so the desktop's theme and search path stay untouched.
+    GObjectPtr<GtkIconTheme> theme(gtk_icon_theme_new());
+    std::vector<std::string> paths;
+    for (const auto& dir : data_dirs_) {
+      paths.push_back(dir + "/icons");
+      paths.push_back(dir + "/pixmaps");
+    }
+    std::vector<const gchar*> search;
+    for (const auto& path : paths) search.push_back(path.c_str());
+    gtk_icon_theme_set_search_path(theme.get(), search.data(), static_cast<gint>(search.size()));
+    if (!theme_.empty()) gtk_icon_theme_set_custom_theme(theme.get(), theme_.c_str());
 
-  GObjectPtr<GtkIconInfo> info(
-      gtk_icon_theme_lookup_by_gicon(theme.get(), gicon, kIconSize, GTK_ICON_LOOKUP_FORCE_SIZE));
-  if (!info) return std::nullopt;
-  GError* error = nullptr;
-  GObjectPtr<GdkPixbuf> pixbuf(gtk_icon_info_load_icon(info.get(), &error));
-  if (error) g_error_free(error);
-  if (!pixbuf) return std::nullopt;
-  return to_bitmaps(pixbuf.get());
+    GObjectPtr<GtkIconInfo> info(
+        gtk_icon_theme_lookup_by_gicon(theme.get(), gicon, kIconSize, GTK_ICON_LOOKUP_FORCE_SIZE));
+    if (!info) return;
+    GError* error = nullptr;
+    GObjectPtr<GdkPixbuf> pixbuf(gtk_icon_info_load_icon(info.get(), &error));
+    if (error) g_error_free(error);
+    if (pixbuf) icon = to_bitmaps(pixbuf.get());
+  };
+  if (on_main_)
+    on_main_(render);
+  else
+    render();
+  return icon;
 }
 
 }  // namespace mirel::platform::linux_impl

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,13 +18,17 @@ class GioAppIcons final : public AppIcons {
   // `data_dirs`: where `applications/` and `icons/` are looked for, most important first;
   // empty = the user's and the system's XDG data directories. `theme`: the icon theme to ask
   // first (the desktop's, read on the main thread); empty = GTK's default.
-  explicit GioAppIcons(std::vector<std::string> data_dirs = {}, std::string theme = {});
+  // `on_main`: runs its argument on the GTK main thread and waits (GTK is not thread-safe, and
+  // extract is called from workers); empty = runs it where extract was called.
+  using OnMain = std::function<void(const std::function<void()>&)>;
+  explicit GioAppIcons(std::vector<std::string> data_dirs = {}, std::string theme = {}, OnMain on_main = {});
 
   std::optional<IconBitmaps> extract(const std::string& image_path) override;
 
  private:
   std::vector<std::string> data_dirs_;
   std::string theme_;
+  OnMain on_main_;
 };
 
 }  // namespace mirel::platform::linux_impl

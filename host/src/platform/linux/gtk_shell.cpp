@@ -97,6 +97,8 @@ GtkShell::~GtkShell() {
 
 Result<void> GtkShell::create_window(const WindowSpec& spec) {
   if (!is_main_thread()) return run_on_main(*this, [&] { return create_window(spec); });
+  // The live window's signal handlers point at its record: it is never replaced.
+  if (find(spec.label)) return fail("a window labelled " + spec.label + " exists already");
   auto window = std::make_unique<Window>();
   window->shell = this;
   window->label = spec.label;
@@ -467,6 +469,8 @@ std::shared_ptr<bridge::PageOutlet> GtkShell::outlet(const std::string& label) c
 }
 
 Result<void> GtkShell::open_url(const std::string& url) {
+  // The launch may talk to the desktop through GTK's display: main thread only.
+  if (!is_main_thread()) return run_on_main(*this, [&] { return open_url(url); });
   GError* error = nullptr;
   if (!g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error)) {
     std::string message = error ? error->message : "unknown error";

@@ -88,8 +88,11 @@ std::vector<ProcessEntry> ProcProcesses::snapshot() {
   std::vector<ProcessEntry> entries;
   const int proc_fd = open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (proc_fd < 0) return entries;
-  DIR* dir = fdopendir(dup(proc_fd));
+  // The directory stream owns a descriptor of its own; when it cannot be made, that one is ours to close.
+  const int dir_fd = dup(proc_fd);
+  DIR* dir = dir_fd >= 0 ? fdopendir(dir_fd) : nullptr;
   if (!dir) {
+    if (dir_fd >= 0) close(dir_fd);
     close(proc_fd);
     return entries;
   }

@@ -10,11 +10,14 @@ namespace {
 class PulseSourceStream final : public AudioStream {
  public:
   static Result<std::unique_ptr<AudioStream>> open(const std::string& server, const std::string& source) {
-    auto pulse = PulseContext::connect("Mirel", server.empty() ? nullptr : server.c_str());
+    // One limit for the whole open, so a stalled server delays the channel's stop check by at
+    // most that much.
+    const auto deadline = pulse_deadline();
+    auto pulse = PulseContext::connect("Mirel", server.empty() ? nullptr : server.c_str(), deadline);
     if (!pulse) return fail(pulse.error());
     std::unique_ptr<PulseSourceStream> stream(new PulseSourceStream(std::move(*pulse)));
     PulseContext::Lock lock(*stream->pulse_);
-    auto record = PulseRecord::connect(*stream->pulse_, source, std::nullopt, stream->wakeup_);
+    auto record = PulseRecord::connect(*stream->pulse_, source, std::nullopt, stream->wakeup_, deadline);
     if (!record) return fail(record.error());
     stream->record_ = std::move(*record);
     return std::unique_ptr<AudioStream>(std::move(stream));

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <optional>
+#include <set>
 #include <sstream>
 
 #include "platform/linux/pulse_capture_stream.h"
@@ -46,18 +48,19 @@ class PulseAppStream final : public AudioStream {
   PulseContext& pulse() { return *pulse_; }
 
   // Under the lock: watch sink inputs come and go.
-  Result<void> subscribe() {
+  Result<void> subscribe(PulseDeadline deadline) {
     pa_context_set_subscribe_callback(
         pulse_->context(),
-        [](pa_context*, pa_subscription_event_type_t, std::uint32_t, void* self) {
+        [](pa_context*, pa_subscription_event_type_t type, std::uint32_t index, void* self) {
           auto* stream = static_cast<PulseAppStream*>(self);
+          if ((type & PA_SUBSCRIPTION_EVENT_TYPE_MASK) == PA_SUBSCRIPTION_EVENT_REMOVE) stream->removed_.insert(index);
           stream->rescan_ = true;
           stream->wakeup_.notify();
         },
         this);
     auto done = [](pa_context*, int, void* pulse) { static_cast<PulseContext*>(pulse)->signal(); };
     return pulse_->wait_for(
-        pa_context_subscribe(pulse_->context(), PA_SUBSCRIPTION_MASK_SINK_INPUT, done, pulse_.get()));
+        pa_context_subscribe(pulse_->context(), PA_SUBSCRIPTION_MASK_SINK_INPUT, done, pulse_.get()), deadline);
   }
 
   Result<AudioRead> read(std::chrono::milliseconds timeout, std::vector<std::int16_t>& out) override {
@@ -87,10 +90,22 @@ class PulseAppStream final : public AudioStream {
     std::size_t packets = 0;
     std::vector<std::int16_t> drained;
     for (auto it = records_.begin(); it != records_.end();) {
+      if (it->second.failure) {
+        // A monitor killed while its sink input plays on is a lost stream, not an app that
+        // stopped a sound: report it once the server has had time to say the input went away.
+        if (removed_.contains(it->first)) {
+          it = records_.erase(it);
+          continue;
+        }
+        if (now - it->second.failed_at > kRemovalGrace) return fail(*it->second.failure);
+        ++it;
+        continue;
+      }
       drained.clear();
       auto result = it->second.record->drain(drained);
-      if (!result) {  // that sink input went away or moved; look again next time
-        it = records_.erase(it);
+      if (!result) {
+        it->second.failure = result.error();
+        it->second.failed_at = now;
         rescan_ = true;
         continue;
       }
@@ -145,6 +160,7 @@ class PulseAppStream final : public AudioStream {
         &collect);
     if (auto done = pulse_->wait_for(op); !done) return done;
 
+    removed_.clear();
     std::map<std::uint32_t, Input> kept;
     for (const auto& input : collect.inputs) {
       if (!in_process_tree(input.pid, pid_)) continue;
@@ -154,7 +170,7 @@ class PulseAppStream final : public AudioStream {
       }
       // The monitor of that one sink input, on the monitor source of its sink.
       if (auto record = PulseRecord::connect(*pulse_, {}, input.index, wakeup_))
-        kept.emplace(input.index, Input{std::move(*record), {}, std::chrono::steady_clock::now()});
+        kept.emplace(input.index, Input{std::move(*record), {}, std::chrono::steady_clock::now(), {}, {}});
     }
     records_ = std::move(kept);
     return {};
@@ -167,12 +183,16 @@ class PulseAppStream final : public AudioStream {
     std::unique_ptr<PulseRecord> record;
     std::deque<std::int16_t> pending;
     std::chrono::steady_clock::time_point last_data;
+    std::optional<std::string> failure;  // the stream died; its sink input may be gone too
+    std::chrono::steady_clock::time_point failed_at;
   };
+  static constexpr auto kRemovalGrace = std::chrono::milliseconds(500);
   static constexpr auto kIdleAfter = std::chrono::milliseconds(150);
   static constexpr std::size_t kMaxQueue = 16 * 200;
 
   std::map<std::uint32_t, Input> records_;  // by sink input index
   bool rescan_ = true;
+  std::set<std::uint32_t> removed_;  // sink inputs the server said are gone since the last scan
 };
 
 }  // namespace
@@ -186,12 +206,23 @@ bool in_process_tree(std::uint32_t pid, std::uint32_t root) {
 }
 
 Result<std::unique_ptr<AudioStream>> open_pulse_app_stream(const std::string& server, std::uint32_t pid) {
-  auto pulse = PulseContext::connect("Mirel", server.empty() ? nullptr : server.c_str());
-  if (!pulse) return fail(pulse.error());
+  // The activation: a connection of its own and the watch on the tree's sink inputs, within
+  // one limit, failing with the texts app capture reports everywhere.
+  const auto deadline = pulse_deadline(kAppActivationLimit);
+  auto pulse = PulseContext::connect("Mirel", server.empty() ? nullptr : server.c_str(), deadline);
+  if (!pulse) {
+    if (pulse.error() == PulseContext::timeout_text()) return fail(kActivationTimedOutText);
+    return fail(std::string(kActivationFailedPrefix) + pulse.error());
+  }
   auto stream = std::make_unique<PulseAppStream>(std::move(*pulse), pid);
   {
     PulseContext::Lock lock(stream->pulse());
-    if (auto subscribed = stream->subscribe(); !subscribed) return fail(subscribed.error());
+    if (!stream->pulse().ready()) return fail(kNoAudioClientText);
+    if (auto subscribed = stream->subscribe(deadline); !subscribed) {
+      if (subscribed.error() == PulseContext::timeout_text()) return fail(kActivationTimedOutText);
+      if (!stream->pulse().ready()) return fail(kNoAudioClientText);
+      return fail(std::string(kCaptureRefusedPrefix) + subscribed.error());
+    }
   }
   return std::unique_ptr<AudioStream>(std::move(stream));
 }

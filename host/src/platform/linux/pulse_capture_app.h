@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -7,6 +8,13 @@
 #include "platform/audio.h"
 
 namespace mirel::platform::linux_impl {
+
+// The activation's limit and failure texts, as app capture words them on every platform.
+inline constexpr std::chrono::milliseconds kAppActivationLimit{5000};
+inline constexpr const char* kActivationFailedPrefix = "couldn't start app audio capture: ";
+inline constexpr const char* kActivationTimedOutText = "activation timed out";
+inline constexpr const char* kCaptureRefusedPrefix = "capture was refused: ";
+inline constexpr const char* kNoAudioClientText = "no audio client returned";
 
 // The audio of one process tree: a monitor record stream on each of its sink inputs, found again
 // as they come and go, summed with saturation. Error: os_error_text.

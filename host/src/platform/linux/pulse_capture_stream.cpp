@@ -44,18 +44,20 @@ void keep_sink(pa_context*, const pa_sink_input_info* info, int eol, void* data)
 // `sink_input`, of the sink that input plays to (its monitor records in the sink's layout).
 // Mono when the lookup fails; connecting then reports what is wrong with the device.
 pa_channel_map device_channel_map(PulseContext& pulse, const std::string& source,
-                                  std::optional<std::uint32_t> sink_input) {
+                                  std::optional<std::uint32_t> sink_input, PulseDeadline deadline) {
   LayoutLookup lookup{&pulse, std::nullopt, std::nullopt};
   if (sink_input) {
-    if (pulse.wait_for(pa_context_get_sink_input_info(pulse.context(), *sink_input, &keep_sink, &lookup)) &&
+    if (pulse.wait_for(pa_context_get_sink_input_info(pulse.context(), *sink_input, &keep_sink, &lookup), deadline) &&
         lookup.sink) {
       (void)pulse.wait_for(
-          pa_context_get_sink_info_by_index(pulse.context(), *lookup.sink, &keep_channel_map<pa_sink_info>, &lookup));
+          pa_context_get_sink_info_by_index(pulse.context(), *lookup.sink, &keep_channel_map<pa_sink_info>, &lookup),
+          deadline);
     }
   } else {
     const std::string name = source.empty() ? "@DEFAULT_SOURCE@" : source;
     (void)pulse.wait_for(
-        pa_context_get_source_info_by_name(pulse.context(), name.c_str(), &keep_channel_map<pa_source_info>, &lookup));
+        pa_context_get_source_info_by_name(pulse.context(), name.c_str(), &keep_channel_map<pa_source_info>, &lookup),
+        deadline);
   }
   if (lookup.map) return *lookup.map;
   pa_channel_map mono;
@@ -67,11 +69,11 @@ pa_channel_map device_channel_map(PulseContext& pulse, const std::string& source
 std::string suspended_text() { return os_error_text("Device suspended", kCodeDeviceInvalidated); }
 
 Result<std::unique_ptr<PulseRecord>> PulseRecord::connect(PulseContext& pulse, const std::string& source,
-                                                          std::optional<std::uint32_t> sink_input,
-                                                          PulseWakeup& wakeup) {
+                                                          std::optional<std::uint32_t> sink_input, PulseWakeup& wakeup,
+                                                          PulseDeadline deadline) {
   std::unique_ptr<PulseRecord> record(new PulseRecord(pulse, wakeup));
   // The device's own layout: no server remixes it (some sum channels into mono at -3 dB).
-  const pa_channel_map map = device_channel_map(pulse, source, sink_input);
+  const pa_channel_map map = device_channel_map(pulse, source, sink_input, deadline);
   const pa_sample_spec spec{PA_SAMPLE_S16LE, kCaptureRate, map.channels};
   record->channels_ = map.channels;
   record->stream_.reset(pa_stream_new(pulse.context(), "Mirel capture", &spec, &map));
@@ -92,7 +94,7 @@ Result<std::unique_ptr<PulseRecord>> PulseRecord::connect(PulseContext& pulse, c
     const auto state = pa_stream_get_state(stream);
     if (state == PA_STREAM_READY) break;
     if (!PA_STREAM_IS_GOOD(state)) return fail(pulse.error_text());
-    pulse.wait();
+    if (!pulse.wait_until(deadline)) return fail(PulseContext::timeout_text());
   }
   // A device can be suspended for a moment while the server brings it up for us; only one that
   // stays suspended is refused.

@@ -50,9 +50,10 @@ class PulseRecord {
  public:
   // Creates and connects a record stream on `source` (or, with `sink_input`, on that sink
   // input's monitor) and waits until it is ready. The stream is killed, never moved, when its
-  // device goes away. Error: os_error_text.
+  // device goes away. Gives up at `deadline` (PulseContext::timeout_text). Error: os_error_text.
   static Result<std::unique_ptr<PulseRecord>> connect(PulseContext& pulse, const std::string& source,
-                                                      std::optional<std::uint32_t> sink_input, PulseWakeup& wakeup);
+                                                      std::optional<std::uint32_t> sink_input, PulseWakeup& wakeup,
+                                                      PulseDeadline deadline = pulse_deadline());
   ~PulseRecord();  // under the lock
   PulseRecord(const PulseRecord&) = delete;
   PulseRecord& operator=(const PulseRecord&) = delete;

@@ -3,15 +3,24 @@
 namespace mirel::platform::linux_impl {
 
 Result<std::shared_ptr<PulseContext>> PulseConnection::get() {
+  {
+    std::lock_guard guard(mutex_);
+    if (context_) {
+      PulseContext::Lock lock(*context_);
+      if (context_->ready()) return context_;
+    }
+  }
+  // Connecting waits on the server: other callers must not queue behind the mutex meanwhile.
+  // Two that race both connect; the first to finish is kept, the other's dropped.
+  auto connected = PulseContext::connect(client_name_, server_.empty() ? nullptr : server_.c_str());
+  if (!connected) return fail(connected.error());
+  std::shared_ptr<PulseContext> fresh = std::move(*connected);
   std::lock_guard guard(mutex_);
   if (context_) {
     PulseContext::Lock lock(*context_);
     if (context_->ready()) return context_;
   }
-  context_.reset();
-  auto connected = PulseContext::connect(client_name_, server_.empty() ? nullptr : server_.c_str());
-  if (!connected) return fail(connected.error());
-  context_ = std::move(*connected);
+  context_ = fresh;
   return context_;
 }
 

@@ -28,7 +28,8 @@ std::string pulse_error_text(int pa_error) {
 PulseContext::Lock::Lock(const PulseContext& pulse) : loop_(pulse.loop_) { pa_threaded_mainloop_lock(loop_); }
 PulseContext::Lock::~Lock() { pa_threaded_mainloop_unlock(loop_); }
 
-Result<std::unique_ptr<PulseContext>> PulseContext::connect(const std::string& client_name, const char* server) {
+Result<std::unique_ptr<PulseContext>> PulseContext::connect(const std::string& client_name, const char* server,
+                                                            PulseDeadline deadline) {
   std::unique_ptr<PulseContext> pulse(new PulseContext());
   pulse->loop_ = pa_threaded_mainloop_new();
   if (!pulse->loop_) return fail(pulse_error_text(PA_ERR_INTERNAL));
@@ -45,7 +46,7 @@ Result<std::unique_ptr<PulseContext>> PulseContext::connect(const std::string& c
     const pa_context_state_t state = pa_context_get_state(pulse->context_);
     if (state == PA_CONTEXT_READY) break;
     if (!PA_CONTEXT_IS_GOOD(state)) return fail(pulse->error_text());
-    pulse->wait();
+    if (!pulse->wait_until(deadline)) return fail(timeout_text());
   }
   return pulse;
 }
@@ -66,7 +67,23 @@ PulseContext::~PulseContext() {
 
 void PulseContext::on_state(pa_context*, void* self) { static_cast<PulseContext*>(self)->signal(); }
 
-void PulseContext::wait() const { pa_threaded_mainloop_wait(loop_); }
+bool PulseContext::wait_until(PulseDeadline deadline) const {
+  const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - std::chrono::steady_clock::now());
+  if (left.count() <= 0) return false;
+  // A timer on the loop wakes the wait at the deadline; the loop's own thread keeps running
+  // when the server does not.
+  pa_time_event* timer = pa_context_rttime_new(
+      context_, pa_rtclock_now() + static_cast<pa_usec_t>(left.count()),
+      [](pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
+        static_cast<const PulseContext*>(self)->signal();
+      },
+      const_cast<PulseContext*>(this));
+  pa_threaded_mainloop_wait(loop_);
+  if (timer) pa_threaded_mainloop_get_api(loop_)->time_free(timer);
+  return std::chrono::steady_clock::now() < deadline;
+}
+
+std::string PulseContext::timeout_text() { return pulse_error_text(PA_ERR_TIMEOUT); }
 void PulseContext::signal() const { pa_threaded_mainloop_signal(loop_, 0); }
 
 bool PulseContext::ready() const { return pa_context_get_state(context_) == PA_CONTEXT_READY; }
@@ -78,14 +95,18 @@ std::string PulseContext::error_text() const {
   return pulse_error_text(error);
 }
 
-Result<void> PulseContext::wait_for(pa_operation* operation) const {
+Result<void> PulseContext::wait_for(pa_operation* operation, PulseDeadline deadline) const {
   if (!operation) return fail(error_text());
   while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING) {
     if (!ready()) {
       pa_operation_cancel(operation);
       break;
     }
-    wait();
+    if (!wait_until(deadline) && pa_operation_get_state(operation) == PA_OPERATION_RUNNING) {
+      pa_operation_cancel(operation);
+      pa_operation_unref(operation);
+      return fail(timeout_text());
+    }
   }
   const bool done = pa_operation_get_state(operation) == PA_OPERATION_DONE;
   pa_operation_unref(operation);

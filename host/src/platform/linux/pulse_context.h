@@ -2,6 +2,7 @@
 
 #include <pulse/pulseaudio.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,14 +18,24 @@ std::uint32_t pulse_error_code(int pa_error);
 // os_error_text of pa_strerror(pa_error) with pulse_error_code(pa_error).
 std::string pulse_error_text(int pa_error);
 
+// A stalled server (a stopped process, a hung PipeWire) answers nothing: every wait on it ends
+// at a deadline, this long after it began unless the caller gives its own.
+using PulseDeadline = std::chrono::steady_clock::time_point;
+inline constexpr std::chrono::milliseconds kPulseWaitLimit{5000};
+inline PulseDeadline pulse_deadline(std::chrono::milliseconds limit = kPulseWaitLimit) {
+  return std::chrono::steady_clock::now() + limit;
+}
+
 // One client connection to the PulseAudio server, driven by its own threaded main loop
 // (thread "mirel-pulse"). Never autospawns a server. Usable from any thread: take a `Lock`
 // around every pa_* call on the context and its objects, and `wait_for` operations under it.
 class PulseContext {
  public:
-  // Connects and waits until the context is ready (or fails). `server` null = the default
-  // server (PULSE_SERVER, client.conf, the user's runtime socket). Error: os_error_text.
-  static Result<std::unique_ptr<PulseContext>> connect(const std::string& client_name, const char* server = nullptr);
+  // Connects and waits until the context is ready (or fails, or the deadline passes: the text
+  // of PA_ERR_TIMEOUT). `server` null = the default server (PULSE_SERVER, client.conf, the
+  // user's runtime socket). Error: os_error_text.
+  static Result<std::unique_ptr<PulseContext>> connect(const std::string& client_name, const char* server = nullptr,
+                                                       PulseDeadline deadline = pulse_deadline());
   ~PulseContext();
   PulseContext(const PulseContext&) = delete;
   PulseContext& operator=(const PulseContext&) = delete;
@@ -46,11 +57,13 @@ class PulseContext {
   };
 
   // Under the lock: waits until `operation` is done (its callbacks have run) and releases it.
-  // Fails with the context's error when the operation was cancelled (connection lost) or is null.
-  Result<void> wait_for(pa_operation* operation) const;
+  // Fails with the context's error when the operation was cancelled (connection lost) or is null,
+  // and with the timeout text when the deadline passes first (the operation is cancelled).
+  Result<void> wait_for(pa_operation* operation, PulseDeadline deadline = pulse_deadline()) const;
 
-  // Under the lock: blocks until a callback calls `signal()` or the context state changes.
-  void wait() const;
+  // Under the lock: blocks until a callback calls `signal()`, the context state changes or the
+  // deadline passes; false once it has passed.
+  bool wait_until(PulseDeadline deadline) const;
   // From a callback: wakes `wait()` / `wait_for()`.
   void signal() const;
 
@@ -58,6 +71,8 @@ class PulseContext {
   bool ready() const;
   // Under the lock: os_error_text of the context's last error.
   std::string error_text() const;
+  // os_error_text of a wait that reached its deadline.
+  static std::string timeout_text();
 
  private:
   PulseContext() = default;
