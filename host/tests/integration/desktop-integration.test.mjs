@@ -22,21 +22,12 @@ import {
   testWindow,
   visiblePanels,
   waitFor,
+  listening,
   windowStates,
 } from "./mirel-driver.mjs";
 import { click } from "./live-flow.mjs";
 
 const run = promisify(execFile);
-
-function listening(port) {
-  const local = `0100007F:${port.toString(16).toUpperCase().padStart(4, "0")}`;
-  return readFileSync("/proc/net/tcp", "utf8")
-    .split("\n")
-    .some((line) => {
-      const [, address, , state] = line.trim().split(/\s+/);
-      return address === local && state === "0A";
-    });
-}
 
 // A copy of the built app in a release folder of its own, the kind the updater looks after.
 function installedCopy(root) {

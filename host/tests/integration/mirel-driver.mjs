@@ -200,7 +200,7 @@ export function launchApp(env, args = [], { binary = mirelBinary } = {}) {
 }
 
 // Some process listens on 127.0.0.1:`port` (read from the kernel's table; no connection made).
-function listening(port) {
+export function listening(port) {
   const local = `0100007F:${port.toString(16).toUpperCase().padStart(4, "0")}`;
   return readFileSync("/proc/net/tcp", "utf8")
     .split("\n")

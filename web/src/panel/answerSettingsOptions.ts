@@ -1,5 +1,6 @@
 // The answer settings' choices, labels and hints.
 import type { AnswerLength, AnswerStyle, ResponseTiming, ThinkingLevel } from "../live";
+import { TIMING_OPTIONS } from "../setup/answerOptions";
 
 export interface Choice<T extends string> {
   value: T;
@@ -18,19 +19,8 @@ export const LENGTH_CHOICES: Choice<AnswerLength>[] = [
   { value: "detailed", label: "Detailed", hint: "Detailed — about 90–150 seconds" },
 ];
 
-export const TIMING_CHOICES: Choice<ResponseTiming>[] = [
-  { value: "quick", label: "Quick", hint: "Answer the moment the interviewer pauses" },
-  {
-    value: "balanced",
-    label: "Balanced",
-    hint: "Wait ~1.5 s after they stop, in case the question continues",
-  },
-  {
-    value: "patient",
-    label: "Patient",
-    hint: "Wait ~3 s — for interviewers who pause mid-question",
-  },
-];
+// The same waits the setup screen offers.
+export const TIMING_CHOICES: Choice<ResponseTiming>[] = [...TIMING_OPTIONS];
 
 export const STYLE_CHOICES: Choice<AnswerStyle>[] = [
   { value: "natural", label: "Natural", hint: "Conversational, like a thoughtful person talking" },
