@@ -102,6 +102,8 @@ describe("desktop integration in the real app", () => {
   });
 
   after(async () => {
+    // The keyring is the desktop's, shared with the tests after this one.
+    await page?.invoke("clear_token").catch(() => {});
     await page?.close();
     await driver?.stop();
     app?.child.kill("SIGKILL");

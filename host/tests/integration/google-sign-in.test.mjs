@@ -73,6 +73,10 @@ describe("sign-in through the host", () => {
 
   it("signs in through the browser, exchanges the code and keeps the token until cleared", async () => {
     await page.ready();
+    // The desktop's keyring outlives each test's app: start signed out whatever ran before.
+    assert.deepEqual(await page.invoke("clear_token"), { ok: null });
+    await page.execute("location.reload(); return null;");
+    await page.ready();
     // The sign-in screen cancels any browser sign-in when it appears: start after it has.
     await waitFor(async () => (await page.text()).includes("Welcome back"), {
       timeoutMs: 30000,

@@ -91,6 +91,7 @@ describe("updates through the host", () => {
   async function attach(profile, port, app) {
     const { driver, page } = await attachToApp(profile.env, port, app);
     cleanups.push(() => driver.stop());
+    page.driver = driver;
     return page;
   }
 
@@ -152,7 +153,14 @@ describe("updates through the host", () => {
     // Downloaded already: at once, without messages.
     assert.deepEqual((await download(page, 53)).messages, []);
 
-    page.invoke("install_update").catch(() => {}); // the process ends instead of answering
+    // The install ends this process, which must not hold the automation port's last connection:
+    // WebKit's inspector server binds without SO_REUSEADDR, so a TIME_WAIT left on the app's
+    // side would keep the new version off the port for a minute. The page starts the install
+    // on its own a moment later; the driver closes its connection first.
+    await page.execute(
+      `setTimeout(() => window.__MIREL_IPC__.post(${JSON.stringify(JSON.stringify({ cmd: "install_update", args: {} }))}), 1000); return null;`,
+    );
+    await page.driver.stop();
     const ended = await Promise.race([app.exited, new Promise((r) => setTimeout(() => r("still running"), 60000))]);
     assert.deepEqual(ended, { code: 0, signal: null }, app.output());
 

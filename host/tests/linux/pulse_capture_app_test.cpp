@@ -53,6 +53,8 @@ TEST(PulseAppCaptureTest, HearsEverySinkInputOfTheTreeSummedAndNothingElse) {
 // A monitor stream that fails while the app plays on fails the read (the capture then reports the
 // loss and reopens), instead of going silent.
 TEST(PulseAppCaptureTest, AMonitorThatFailsWhileTheAppPlaysIsReported) {
+  // PipeWire keeps a monitor running through a suspend request: there is no failure to report.
+  if (on_pipewire()) GTEST_SKIP() << "PipeWire does not stop a monitor for suspend-sink";
   platform::linux_impl::PulseCaptureStreams streams;
   Player player("speakers", 440, 6000, 20);
   ASSERT_TRUE(player.wait_until_playing());

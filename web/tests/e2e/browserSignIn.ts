@@ -40,7 +40,9 @@ export async function serveBrowserSignIn(page: Page, step: BrowserStep): Promise
       await tab.goto(start.toString());
       await step(tab);
       const result = await outcome;
-      await tab.close();
+      // Not awaited: the app never waits on the browser's tab either, and Chromium's close of
+      // this tab has stalled for half a minute at times, past the page's own answer.
+      void tab.close().catch(() => undefined);
       return result.code ? { code: result.code, verifier } : { error: result.error ?? "google" };
     } finally {
       listener.close();
