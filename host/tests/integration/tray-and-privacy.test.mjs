@@ -164,8 +164,10 @@ describe("quitting and start-up without a tray host", () => {
       const app = launchApp(profile.env);
       launched.push(app);
       await waitFor(visiblePanels, { what: "the panel" });
-      const lines = app.output().split("\n").filter((line) => line.startsWith("mirel: no tray icon: "));
-      assert.equal(lines.length, 1, app.output());
+      // The tray is looked for after the panel shows: wait for its line, then count.
+      const trayLines = () => app.output().split("\n").filter((line) => line.startsWith("mirel: no tray icon: "));
+      await waitFor(() => trayLines().length > 0, { what: "the no-tray line" });
+      assert.equal(trayLines().length, 1, app.output());
       app.child.kill("SIGTERM");
       assert.deepEqual(await app.exited, { code: 0, signal: null });
     } finally {
