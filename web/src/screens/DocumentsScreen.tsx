@@ -2,11 +2,11 @@
 // file or pasted text, and deleting.
 import { useState } from "react";
 import type { DocumentRecord } from "../api";
+import { confirmDeleteDocument } from "../setup/confirmDeleteDocument";
 import { AddDocument } from "../setup/AddDocument";
 import { documentTitle, kindLabel, sortDocuments, statusText } from "../setup/documentSelection";
 import { useDocuments } from "../setup/useDocuments";
 import { useShell } from "../shell";
-import { confirmAction } from "../ui/confirm";
 import { shortDate } from "../ui/format";
 import { FormMessage } from "../ui/FormMessage";
 import { Spinner } from "../ui/Spinner";
@@ -31,13 +31,7 @@ function DocumentList() {
   const [error, setError] = useState<string | null>(null);
 
   const remove = async (doc: DocumentRecord) => {
-    const confirmed = await confirmAction({
-      title: `Delete “${documentTitle(doc)}”?`,
-      body: "It's removed from Documents too, with the facts Mirel read from it.",
-      confirmLabel: "Delete",
-      danger: true,
-    });
-    if (!confirmed) return;
+    if (!(await confirmDeleteDocument(doc))) return;
     setError(await documents.remove(doc));
   };
 

@@ -1,7 +1,7 @@
 // "What should answers draw on?": the documents a session reads, and adding or deleting them.
 import { useState } from "react";
 import type { DocumentRecord } from "../api";
-import { confirmAction } from "../ui/confirm";
+import { confirmDeleteDocument } from "./confirmDeleteDocument";
 import { AddDocument } from "./AddDocument";
 import {
   documentTitle,
@@ -22,13 +22,7 @@ export function DocumentsStep({ documents }: { documents: DocumentsState }) {
   const full = picked.length >= MAX_DOCUMENTS;
 
   const remove = async (doc: DocumentRecord) => {
-    const confirmed = await confirmAction({
-      title: `Delete “${documentTitle(doc)}”?`,
-      body: "It's removed from Documents too, with the facts Mirel read from it.",
-      confirmLabel: "Delete",
-      danger: true,
-    });
-    if (!confirmed) return;
+    if (!(await confirmDeleteDocument(doc))) return;
     setError(await documents.remove(doc));
   };
 
