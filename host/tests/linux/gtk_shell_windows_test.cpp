@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/linux/gtk_shell.h"
@@ -16,6 +17,17 @@ bool spin_until(Done done) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!done() && std::chrono::steady_clock::now() < until) g_main_context_iteration(nullptr, FALSE);
   return done();
+}
+
+// WebKit's helper processes outlive the shell for a moment and may still be writing its data
+// and cache there, so a single removal can meet a file created after it emptied a directory.
+void remove_when_released(const std::filesystem::path& dir) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  std::error_code error;
+  while (std::filesystem::remove_all(dir, error) == static_cast<std::uintmax_t>(-1) &&
+         std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(error) << dir << ": " << error.message();
 }
 
 // A label names one live window: creating it again is refused, not a second record whose
@@ -59,7 +71,7 @@ TEST(GtkShellWindows, ALiveLabelIsNeverReplaced) {
     while (g_main_context_iteration(nullptr, FALSE)) {
     }
   }
-  std::filesystem::remove_all(dir);
+  remove_when_released(dir);
 }
 
 }  // namespace
