@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <string>
 
 #include "platform/linux/pulse_capture.h"
@@ -35,6 +39,20 @@ class StalledServer {
   }
   bool listening() const { return fd_ >= 0; }
   std::string address() const { return "unix:" + path_.string(); }
+  // Waits until a client has connected (it then waits for an answer that never comes).
+  bool wait_for_caller(std::chrono::milliseconds limit) const {
+    pollfd waiting{fd_, POLLIN, 0};
+    return ::poll(&waiting, 1, static_cast<int>(limit.count())) == 1;
+  }
+  // From now on the address leads to `socket` (callers already connected stay stalled).
+  bool forward_to(const std::filesystem::path& socket) const {
+    const auto link = path_.string() + ".link";
+    std::error_code error;
+    std::filesystem::create_symlink(socket, link, error);
+    if (error) return false;
+    std::filesystem::rename(link, path_, error);
+    return !error;
+  }
 
  private:
   std::filesystem::path path_;
@@ -66,6 +84,37 @@ TEST(PulseStalledServer, EveryWaitEndsWithItsTimeoutText) {
   auto got = shared.get();
   ASSERT_FALSE(got.ok());
   EXPECT_EQ(got.error(), timeout);
+}
+
+// While one caller's connection attempt waits on a stalled server, another caller that can reach
+// a server is answered at once; the stalled attempt ending later leaves that connection in place.
+TEST(PulseStalledServer, ASecondCallerIsNotHeldBehindAStalledConnect) {
+  const char* real = std::getenv("PULSE_SERVER");
+  if (!real || !std::string_view(real).starts_with("unix:")) GTEST_SKIP() << "needs the desktop's PulseAudio socket";
+  StalledServer server;
+  ASSERT_TRUE(server.listening());
+  PulseConnection shared("Mirel test", server.address());
+
+  std::atomic<bool> first_done = false;
+  auto first = std::async(std::launch::async, [&] {
+    auto got = shared.get();
+    first_done = true;
+    return got;
+  });
+  ASSERT_TRUE(server.wait_for_caller(std::chrono::seconds(20)));
+  ASSERT_TRUE(server.forward_to(std::string(real).substr(5)));
+
+  auto second = shared.get();
+  const bool first_still_waiting = !first_done;
+  ASSERT_TRUE(second.ok()) << second.error();
+  EXPECT_TRUE(first_still_waiting);
+
+  auto stalled = first.get();
+  ASSERT_FALSE(stalled.ok());
+  EXPECT_EQ(stalled.error(), PulseContext::timeout_text());
+  auto again = shared.get();
+  ASSERT_TRUE(again.ok()) << again.error();
+  EXPECT_EQ(again->get(), second->get());
 }
 
 // A server that is not there at all fails the activation at once, with the system's text.
