@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "audio/audio_event.h"
 #include "platform/linux/pulse_capture.h"
 #include "platform/linux/pulse_capture_app.h"
+#include "platform/linux/pulse_introspect.h"
 #include "pulse_capture_support.h"
 
 namespace mirel::test {
@@ -71,6 +73,81 @@ TEST(PulseAppCaptureTest, AMonitorThatFailsWhileTheAppPlaysIsReported) {
     failed = !(*app)->read(100ms, samples);
   pactl({"suspend-sink", "speakers", "0"});
   EXPECT_TRUE(failed);
+}
+
+// The server's sink-input listing as a server that is slow to answer it: once closed, the next
+// listing waits (with the context's lock released, as every wait on the server does) until the
+// gate opens again or kPatience passes.
+class StalledListing {
+ public:
+  Result<std::vector<platform::linux_impl::PulseSinkInput>> operator()(
+      const platform::linux_impl::PulseContext& pulse) {
+    if (closed_) {
+      stalled_ = true;
+      const auto give_up = std::chrono::steady_clock::now() + kPatience;
+      while (closed_ && pulse.ready() && std::chrono::steady_clock::now() < give_up)
+        (void)pulse.wait_until(std::chrono::steady_clock::now() + 20ms);
+      if (!pulse.ready()) ended_by_disconnect_ = true;
+      stalled_ = false;
+    }
+    return platform::linux_impl::pulse_sink_inputs(pulse);
+  }
+  void close() { closed_ = true; }
+  void open() { closed_ = false; }
+  bool stalled() const { return stalled_; }
+  bool ended_by_disconnect() const { return ended_by_disconnect_; }
+  bool wait_until_stalled() const {
+    for (auto until = std::chrono::steady_clock::now() + kPatience; !stalled_;) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      std::this_thread::sleep_for(10ms);
+    }
+    return true;
+  }
+
+ private:
+  std::atomic<bool> closed_ = false;
+  std::atomic<bool> stalled_ = false;
+  std::atomic<bool> ended_by_disconnect_ = false;
+};
+
+// A rescan of the tree's sink inputs that waits on the server does not hold the reads: the
+// inputs already captured keep delivering while it waits. Closing the capture ends such a wait.
+TEST(PulseAppCaptureTest, ASlowRescanDoesNotHoldTheReads) {
+  Player player("speakers", 440, 6000, 60);
+  ASSERT_TRUE(player.wait_until_playing());
+  auto listing = std::make_shared<StalledListing>();
+  auto app = platform::linux_impl::open_pulse_app_stream(
+      {}, static_cast<std::uint32_t>(player.pid()),
+      [listing](const platform::linux_impl::PulseContext& pulse) { return (*listing)(pulse); });
+  ASSERT_TRUE(app) << app.error();
+  ASSERT_GT(record(**app, 2s).size(), 0u);
+
+  // Another stream appears, so the capture looks at the sink inputs again, and the listing stalls.
+  listing->close();
+  Player other("headset", 700, 6000, 60);
+  ASSERT_TRUE(other.wait_until_playing());
+
+  std::vector<std::int16_t> during_stall, samples;
+  for (auto until = std::chrono::steady_clock::now() + kPatience;
+       during_stall.size() < 16000 && std::chrono::steady_clock::now() < until;) {
+    samples.clear();
+    const bool stalled_before = listing->stalled();
+    auto read = (*app)->read(100ms, samples);
+    ASSERT_TRUE(read) << read.error();
+    if (stalled_before && listing->stalled()) during_stall.insert(during_stall.end(), samples.begin(), samples.end());
+  }
+  listing->open();
+  ASSERT_GE(during_stall.size(), 16000u);
+  const float expected = 6000.0f / std::sqrt(2.0f) / 32768.0f;
+  EXPECT_NEAR(audio::frame_rms(during_stall), expected, 0.05f * expected);
+  // The rescan finishes once the server answers, and the capture goes on.
+  EXPECT_GT(record(**app, 1s).size(), 0u);
+
+  listing->close();
+  Player third("headset", 900, 6000, 60);
+  ASSERT_TRUE(listing->wait_until_stalled());
+  app->reset();
+  EXPECT_TRUE(listing->ended_by_disconnect());
 }
 
 TEST(PulseAppCaptureTest, AnAppThatPlaysNothingOpensAndDeliversNoPackets) {

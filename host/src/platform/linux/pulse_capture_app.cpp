@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <deque>
 #include <fstream>
 #include <limits>
@@ -11,6 +10,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/linux/pulse_app_scanner.h"
 #include "platform/linux/pulse_capture_stream.h"
 #include "platform/linux/pulse_context.h"
 
@@ -30,16 +30,13 @@ std::uint32_t parent_of(std::uint32_t pid) {
   return parent;
 }
 
-struct SinkInput {
-  std::uint32_t index;
-  std::uint32_t pid;
-};
-
 class PulseAppStream final : public AudioStream {
  public:
-  PulseAppStream(std::unique_ptr<PulseContext> pulse, std::uint32_t pid) : pulse_(std::move(pulse)), pid_(pid) {}
+  PulseAppStream(std::unique_ptr<PulseContext> pulse, std::uint32_t pid, SinkInputLister list_inputs)
+      : pulse_(std::move(pulse)), scanner_(*pulse_, pid, std::move(list_inputs), wakeup_, removed_) {}
 
   ~PulseAppStream() override {
+    scanner_.stop();
     PulseContext::Lock lock(*pulse_);
     pa_context_set_subscribe_callback(pulse_->context(), nullptr, nullptr);
     records_.clear();
@@ -47,20 +44,21 @@ class PulseAppStream final : public AudioStream {
 
   PulseContext& pulse() { return *pulse_; }
 
-  // Under the lock: watch sink inputs come and go.
+  // Under the lock: watch sink inputs come and go, and look for the tree's ones from now on.
   Result<void> subscribe(PulseDeadline deadline) {
     pa_context_set_subscribe_callback(
         pulse_->context(),
         [](pa_context*, pa_subscription_event_type_t type, std::uint32_t index, void* self) {
           auto* stream = static_cast<PulseAppStream*>(self);
           if ((type & PA_SUBSCRIPTION_EVENT_TYPE_MASK) == PA_SUBSCRIPTION_EVENT_REMOVE) stream->removed_.insert(index);
-          stream->rescan_ = true;
-          stream->wakeup_.notify();
+          stream->scanner_.request();
         },
         this);
     auto done = [](pa_context*, int, void* pulse) { static_cast<PulseContext*>(pulse)->signal(); };
-    return pulse_->wait_for(
+    auto subscribed = pulse_->wait_for(
         pa_context_subscribe(pulse_->context(), PA_SUBSCRIPTION_MASK_SINK_INPUT, done, pulse_.get()), deadline);
+    if (subscribed) scanner_.start();
+    return subscribed;
   }
 
   Result<AudioRead> read(std::chrono::milliseconds timeout, std::vector<std::int16_t>& out) override {
@@ -83,8 +81,9 @@ class PulseAppStream final : public AudioStream {
   Result<std::size_t> collect(std::vector<std::int16_t>& out) {
     PulseContext::Lock lock(*pulse_);
     if (!pulse_->ready()) return fail(pulse_->error_text());
-    if (rescan_) {
-      if (auto scanned = rescan(); !scanned) return fail(scanned.error());
+    if (auto scan = scanner_.take()) {
+      if (scan->failure) return fail(*scan->failure);
+      take_over(*scan);
     }
     const auto now = std::chrono::steady_clock::now();
     std::size_t packets = 0;
@@ -106,7 +105,7 @@ class PulseAppStream final : public AudioStream {
       if (!result) {
         it->second.failure = result.error();
         it->second.failed_at = now;
-        rescan_ = true;
+        scanner_.request();
         continue;
       }
       if (!drained.empty()) {
@@ -139,45 +138,22 @@ class PulseAppStream final : public AudioStream {
     return packets;
   }
 
-  // Under the lock.
-  Result<void> rescan() {
-    rescan_ = false;
-    struct Collect {
-      PulseContext* pulse;
-      std::vector<SinkInput> inputs;
-    } collect{pulse_.get(), {}};
-    auto* op = pa_context_get_sink_input_info_list(
-        pulse_->context(),
-        [](pa_context*, const pa_sink_input_info* info, int eol, void* data) {
-          auto* c = static_cast<Collect*>(data);
-          if (eol) {
-            c->pulse->signal();
-            return;
-          }
-          const char* pid = pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_PROCESS_ID);
-          if (pid) c->inputs.push_back({info->index, static_cast<std::uint32_t>(std::strtoul(pid, nullptr, 10))});
-        },
-        &collect);
-    if (auto done = pulse_->wait_for(op); !done) return done;
-
-    removed_.clear();
+  // Under the lock: the tree's sink inputs are now those of `scan`; monitors already held stay
+  // as they are (a failed one included, until its grace ends).
+  void take_over(AppScan& scan) {
     std::map<std::uint32_t, Input> kept;
-    for (const auto& input : collect.inputs) {
-      if (!in_process_tree(input.pid, pid_)) continue;
-      if (auto existing = records_.find(input.index); existing != records_.end()) {
-        kept.emplace(input.index, std::move(existing->second));
-        continue;
+    for (const auto index : scan.inputs) {
+      if (auto existing = records_.find(index); existing != records_.end()) {
+        kept.emplace(index, std::move(existing->second));
+      } else if (auto opened = scan.opened.find(index); opened != scan.opened.end()) {
+        kept.emplace(index, Input{std::move(opened->second), {}, std::chrono::steady_clock::now(), {}, {}});
       }
-      // The monitor of that one sink input, on the monitor source of its sink.
-      if (auto record = PulseRecord::connect(*pulse_, {}, input.index, wakeup_))
-        kept.emplace(input.index, Input{std::move(*record), {}, std::chrono::steady_clock::now(), {}, {}});
     }
     records_ = std::move(kept);
-    return {};
+    for (const auto index : scan.removals_seen) removed_.erase(index);
   }
 
   std::unique_ptr<PulseContext> pulse_;
-  std::uint32_t pid_;
   PulseWakeup wakeup_;
   struct Input {
     std::unique_ptr<PulseRecord> record;
@@ -190,9 +166,10 @@ class PulseAppStream final : public AudioStream {
   static constexpr auto kIdleAfter = std::chrono::milliseconds(150);
   static constexpr std::size_t kMaxQueue = 16 * 200;
 
+  // Under the lock.
   std::map<std::uint32_t, Input> records_;  // by sink input index
-  bool rescan_ = true;
-  std::set<std::uint32_t> removed_;  // sink inputs the server said are gone since the last scan
+  std::set<std::uint32_t> removed_;         // sink inputs the server said are gone since the last scan
+  PulseAppScanner scanner_;                 // last: its thread uses the members above
 };
 
 }  // namespace
@@ -205,7 +182,8 @@ bool in_process_tree(std::uint32_t pid, std::uint32_t root) {
   return pid == root;
 }
 
-Result<std::unique_ptr<AudioStream>> open_pulse_app_stream(const std::string& server, std::uint32_t pid) {
+Result<std::unique_ptr<AudioStream>> open_pulse_app_stream(const std::string& server, std::uint32_t pid,
+                                                           SinkInputLister list_inputs) {
   // The activation: a connection of its own and the watch on the tree's sink inputs, within
   // one limit, failing with the texts app capture reports everywhere.
   const auto deadline = pulse_deadline(kAppActivationLimit);
@@ -214,7 +192,7 @@ Result<std::unique_ptr<AudioStream>> open_pulse_app_stream(const std::string& se
     if (pulse.error() == PulseContext::timeout_text()) return fail(kActivationTimedOutText);
     return fail(std::string(kActivationFailedPrefix) + pulse.error());
   }
-  auto stream = std::make_unique<PulseAppStream>(std::move(*pulse), pid);
+  auto stream = std::make_unique<PulseAppStream>(std::move(*pulse), pid, std::move(list_inputs));
   {
     PulseContext::Lock lock(stream->pulse());
     if (!stream->pulse().ready()) return fail(kNoAudioClientText);

@@ -87,6 +87,7 @@ std::string PulseContext::timeout_text() { return pulse_error_text(PA_ERR_TIMEOU
 void PulseContext::signal() const { pa_threaded_mainloop_signal(loop_, 0); }
 
 bool PulseContext::ready() const { return pa_context_get_state(context_) == PA_CONTEXT_READY; }
+void PulseContext::disconnect() { pa_context_disconnect(context_); }
 
 std::string PulseContext::error_text() const {
   int error = pa_context_errno(context_);

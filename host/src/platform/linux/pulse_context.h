@@ -69,6 +69,9 @@ class PulseContext {
 
   // Under the lock: whether the connection still stands.
   bool ready() const;
+  // Under the lock: ends the connection now; every wait on it returns instead of running on to
+  // its deadline. For an owner that is closing.
+  void disconnect();
   // Under the lock: os_error_text of the context's last error.
   std::string error_text() const;
   // os_error_text of a wait that reached its deadline.
