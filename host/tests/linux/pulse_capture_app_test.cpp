@@ -150,6 +150,24 @@ TEST(PulseAppCaptureTest, ASlowRescanDoesNotHoldTheReads) {
   EXPECT_TRUE(listing->ended_by_disconnect());
 }
 
+// A listing that fails reaches the reads as their failure, so the capture reports the loss and
+// opens again instead of going on without the app's streams.
+TEST(PulseAppCaptureTest, AFailedListingFailsTheRead) {
+  const std::string refused = "Access denied (0x80070005)";
+  auto app = platform::linux_impl::open_pulse_app_stream(
+      {}, static_cast<std::uint32_t>(getpid()),
+      [&](const platform::linux_impl::PulseContext&) -> Result<std::vector<platform::linux_impl::PulseSinkInput>> {
+        return fail(refused);
+      });
+  ASSERT_TRUE(app) << app.error();
+  std::vector<std::int16_t> samples;
+  Result<platform::AudioRead> read = platform::AudioRead{};
+  for (auto until = std::chrono::steady_clock::now() + kPatience; read && std::chrono::steady_clock::now() < until;)
+    read = (*app)->read(100ms, samples);
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read.error(), refused);
+}
+
 TEST(PulseAppCaptureTest, AnAppThatPlaysNothingOpensAndDeliversNoPackets) {
   platform::linux_impl::PulseCaptureStreams streams;
   auto silent = streams.open_application(1);  // init plays no audio
