@@ -67,7 +67,7 @@ class ScrollJob {
     const std::uint32_t width = std::max<std::uint32_t>(first->image.width, 1);
     height_limit_ = std::min<std::uint32_t>(12'000'000 / width, 12'000);
     previous_ = *first;
-    stitcher_.emplace(std::move(first->image));
+    stitcher_.emplace(std::move(first->image), std::move(first->rows));
 
     routing_ = env_.desktop.wheel_routing();
     parts_.push_back("wheel routing " + (routing_ ? std::to_string(*routing_) : std::string("unknown")));

@@ -157,14 +157,14 @@ std::optional<int> search_shift(const Signatures& reference, const Signatures& c
   return best_shift;
 }
 
-Stitcher::Stitcher(platform::RgbaImage first) : first_(std::move(first)) {
-  reference_rows_ = row_signatures(first_);
-  first_rows_ = reference_rows_;
-}
+Stitcher::Stitcher(platform::RgbaImage first) : first_(std::move(first)) { reference_rows_ = row_signatures(first_); }
+
+Stitcher::Stitcher(platform::RgbaImage first, Signatures first_rows)
+    : first_(std::move(first)), reference_rows_(std::move(first_rows)) {}
 
 std::uint32_t Stitcher::joined_height() const {
   if (!geometry_) return 0;
-  return joined_.height + static_cast<std::uint32_t>(geometry_->footer);
+  return joined_rows_ + static_cast<std::uint32_t>(geometry_->footer);
 }
 
 StepOutcome Stitcher::classify(const platform::RgbaImage& current, std::optional<int> expected_shift) {
@@ -189,8 +189,8 @@ StepOutcome Stitcher::first_movement(const platform::RgbaImage& current, const S
   if (!shift) return {StepKind::Lost, 0};
   trim_static_columns(first_, current, *shift, *geometry);
   geometry_ = *geometry;
-  joined_.width = geometry_->x1 - geometry_->x0;
-  append_rows(joined_, first_, 0, bottom);
+  joined_blocks_.push_back(rows_of(first_, 0, bottom));
+  joined_rows_ = static_cast<std::uint32_t>(bottom);
   return append(current, rows, *shift);
 }
 
@@ -209,29 +209,32 @@ StepOutcome Stitcher::later_movement(const platform::RgbaImage& current, const S
 StepOutcome Stitcher::append(const platform::RgbaImage& current, const Signatures& rows, int shift) {
   const int bottom = static_cast<int>(current.height) - geometry_->footer;
   if (shift > bottom || bottom - shift < geometry_->header) return {StepKind::Lost, 0};
-  append_rows(joined_, current, bottom - shift, bottom);
+  joined_blocks_.push_back(rows_of(current, bottom - shift, bottom));
+  joined_rows_ += static_cast<std::uint32_t>(shift);
   // Only the footer of a screen is needed again, at the finish.
-  footer_ = platform::RgbaImage{joined_.width, 0, {}};
-  append_rows(footer_, current, bottom, static_cast<int>(current.height));
+  footer_ = rows_of(current, bottom, static_cast<int>(current.height));
   reference_rows_ = rows;
   ++screens_;
   return {StepKind::Moved, shift};
 }
 
-void Stitcher::append_rows(platform::RgbaImage& to, const platform::RgbaImage& from, int first_row, int end_row) const {
-  const std::size_t row_bytes = static_cast<std::size_t>(to.width) * 4;
-  for (int row = first_row; row < end_row; ++row) {
-    const std::uint8_t* source = from.pixels.data() + (static_cast<std::size_t>(row) * from.width + geometry_->x0) * 4;
-    to.pixels.insert(to.pixels.end(), source, source + row_bytes);
-  }
-  to.height += static_cast<std::uint32_t>(end_row - first_row);
+std::vector<std::uint8_t> Stitcher::rows_of(const platform::RgbaImage& from, int first_row, int end_row) const {
+  const std::size_t row_bytes = static_cast<std::size_t>(geometry_->x1 - geometry_->x0) * 4;
+  std::vector<std::uint8_t> block(row_bytes * static_cast<std::size_t>(end_row - first_row));
+  std::uint8_t* to = block.data();
+  for (int row = first_row; row < end_row; ++row, to += row_bytes)
+    std::memcpy(to, from.pixels.data() + (static_cast<std::size_t>(row) * from.width + geometry_->x0) * 4, row_bytes);
+  return block;
 }
 
 platform::RgbaImage Stitcher::finish() const {
   if (!geometry_) return first_;
-  platform::RgbaImage image = joined_;
-  image.pixels.insert(image.pixels.end(), footer_.pixels.begin(), footer_.pixels.end());
-  image.height += footer_.height;
+  platform::RgbaImage image{geometry_->x1 - geometry_->x0, 0, {}};
+  const std::size_t row_bytes = static_cast<std::size_t>(image.width) * 4;
+  image.height = joined_rows_ + static_cast<std::uint32_t>(footer_.size() / row_bytes);
+  image.pixels.reserve(row_bytes * image.height);
+  for (const auto& block : joined_blocks_) image.pixels.insert(image.pixels.end(), block.begin(), block.end());
+  image.pixels.insert(image.pixels.end(), footer_.begin(), footer_.end());
   return image;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "platform/screen.h"
 #include "screen/row_signatures.h"
@@ -35,6 +36,8 @@ std::optional<int> search_shift(const Signatures& reference, const Signatures& c
 class Stitcher {
  public:
   explicit Stitcher(platform::RgbaImage first);
+  // With the first screen's signatures already computed by the caller.
+  Stitcher(platform::RgbaImage first, Signatures first_rows);
 
   // Classifies the next screen against the last one that moved (or the first); a movement is
   // appended to the joined image.
@@ -42,7 +45,6 @@ class Stitcher {
   StepOutcome classify(const platform::RgbaImage& current, const Signatures& rows, std::optional<int> expected_shift);
 
   const std::optional<ScrollGeometry>& geometry() const { return geometry_; }
-  const Signatures& first_signatures() const { return first_rows_; }
   int screen_height() const { return static_cast<int>(first_.height); }
   // Rows joined so far plus the footer still to come.
   std::uint32_t joined_height() const;
@@ -55,14 +57,17 @@ class Stitcher {
   StepOutcome first_movement(const platform::RgbaImage& current, const Signatures& rows, std::optional<int> expected);
   StepOutcome later_movement(const platform::RgbaImage& current, const Signatures& rows, std::optional<int> expected);
   StepOutcome append(const platform::RgbaImage& current, const Signatures& rows, int shift);
-  void append_rows(platform::RgbaImage& to, const platform::RgbaImage& from, int first_row, int end_row) const;
+  // Rows [first_row, end_row) of `from`, columns [x0, x1), as one block.
+  std::vector<std::uint8_t> rows_of(const platform::RgbaImage& from, int first_row, int end_row) const;
 
   platform::RgbaImage first_;
-  Signatures reference_rows_;  // of the last screen that moved, or the first
-  Signatures first_rows_;
-  platform::RgbaImage footer_;  // the fixed bottom rows of the last screen that moved
+  Signatures reference_rows_;         // of the last screen that moved, or the first
+  std::vector<std::uint8_t> footer_;  // the fixed bottom rows of the last screen that moved
   std::optional<ScrollGeometry> geometry_;
-  platform::RgbaImage joined_;
+  // The joined rows as one block per movement, put together at the finish: a single growing
+  // buffer would copy everything joined so far each time it grows.
+  std::vector<std::vector<std::uint8_t>> joined_blocks_;
+  std::uint32_t joined_rows_ = 0;
   int screens_ = 1;
 };
 
