@@ -30,18 +30,64 @@ std::uint32_t band_start(int band, std::uint32_t width) {
 
 namespace {
 
-// One band's running hash and whether any pixel's colour differed from its first.
-struct BandState {
-  const std::uint8_t* pixels = nullptr;
-  std::uint32_t length = 0;
-  std::uint32_t first = 0;
-  std::uint64_t hash = kFnvOffset;
-  std::uint32_t mismatched = 0;
+// Four pixels at a time for the single-colour test (GCC and Clang vector extension; plain SIMD
+// registers on every target).
+using Pixels4 = std::uint32_t __attribute__((vector_size(16)));
 
-  void add(std::uint32_t colour) {
-    hash = (hash ^ colour) * kFnvPrime;
-    mismatched |= colour ^ first;
+// Whether every pixel of the band has the RGB of its first (an empty band counts as one colour).
+bool one_colour(const std::uint8_t* band, std::uint32_t length) {
+  if (length == 0) return true;
+  std::uint32_t first;
+  std::memcpy(&first, band, 4);
+  const Pixels4 firsts = {first, first, first, first};
+  Pixels4 differing = {0, 0, 0, 0};
+  std::uint32_t x = 0;
+  for (; x + 4 <= length; x += 4) {
+    Pixels4 four;
+    std::memcpy(&four, band + static_cast<std::size_t>(x) * 4, 16);
+    differing |= four ^ firsts;
   }
+  std::uint32_t rest = differing[0] | differing[1] | differing[2] | differing[3];
+  for (; x < length; ++x) {
+    std::uint32_t pixel;
+    std::memcpy(&pixel, band + static_cast<std::size_t>(x) * 4, 4);
+    rest |= pixel ^ first;
+  }
+  // Alpha left out: on a little-endian machine it is the top byte of the word.
+  return (rest & (std::endian::native == std::endian::little ? 0x00ffffffu : 0xffffff00u)) == 0;
+}
+
+std::uint64_t hash_pixels(const std::uint8_t* band, std::uint32_t from, std::uint32_t to, std::uint64_t hash) {
+  for (std::uint32_t x = from; x < to; ++x) hash = (hash ^ colour_at(band, x)) * kFnvPrime;
+  return hash;
+}
+
+// Hashes of single-colour bands: the hash only depends on the colour and the band's length,
+// which is one of two (the width divided by 24, rounded down or up). Kept across rows, since a
+// page's background repeats from row to row.
+class OneColourHashes {
+ public:
+  explicit OneColourHashes(std::uint32_t short_length) : short_length_(short_length) {}
+
+  std::uint64_t operator()(std::uint32_t colour, std::uint32_t length) {
+    if (length == 0) return kFnvOffset;
+    if (!known_ || colour != colour_) {
+      std::uint64_t hash = kFnvOffset;
+      for (std::uint32_t x = 0; x < short_length_; ++x) hash = (hash ^ colour) * kFnvPrime;
+      known_ = true;
+      colour_ = colour;
+      short_hash_ = hash;
+      long_hash_ = (hash ^ colour) * kFnvPrime;
+    }
+    return length == short_length_ ? short_hash_ : long_hash_;
+  }
+
+ private:
+  std::uint32_t short_length_;
+  bool known_ = false;
+  std::uint32_t colour_ = 0;
+  std::uint64_t short_hash_ = 0;
+  std::uint64_t long_hash_ = 0;
 };
 
 }  // namespace
@@ -50,36 +96,45 @@ Signatures row_signatures(const platform::RgbaImage& image) {
   Signatures rows(image.height);
   std::array<std::uint32_t, kBands + 1> starts{};
   for (int band = 0; band <= kBands; ++band) starts[band] = band_start(band, image.width);
-  // Four bands at a time, a quarter of the width apart: their hash chains are independent, so
-  // the multiplications overlap instead of waiting on each other.
-  constexpr int kStride = kBands / 4;
+  OneColourHashes one_colour_hashes(image.width / kBands);
   for (std::uint32_t y = 0; y < image.height; ++y) {
     const std::uint8_t* row = image.pixels.data() + static_cast<std::size_t>(y) * image.width * 4;
+    const auto band_pixels = [&](int band) { return row + static_cast<std::size_t>(starts[band]) * 4; };
+    const auto band_length = [&](int band) { return starts[band + 1] - starts[band]; };
     RowSignature& signature = rows[y];
-    for (int group = 0; group < kStride; ++group) {
-      const auto band_at = [&](int lane) {
-        const int band = group + lane * kStride;
-        BandState state;
-        state.pixels = row + static_cast<std::size_t>(starts[band]) * 4;
-        state.length = starts[band + 1] - starts[band];
-        if (state.length) state.first = colour_at(state.pixels, 0);
-        return state;
-      };
-      BandState b0 = band_at(0), b1 = band_at(1), b2 = band_at(2), b3 = band_at(3);
-      const std::uint32_t common = std::min({b0.length, b1.length, b2.length, b3.length});
-      for (std::uint32_t i = 0; i < common; ++i) {
-        b0.add(colour_at(b0.pixels, i));
-        b1.add(colour_at(b1.pixels, i));
-        b2.add(colour_at(b2.pixels, i));
-        b3.add(colour_at(b3.pixels, i));
+    std::array<int, kBands> mixed{};
+    int mixed_count = 0;
+    for (int band = 0; band < kBands; ++band) {
+      if (one_colour(band_pixels(band), band_length(band))) {
+        signature.uniform |= 1u << band;
+        const std::uint32_t colour = band_length(band) ? colour_at(band_pixels(band), 0) : 0;
+        signature.hash[band] = one_colour_hashes(colour, band_length(band));
+      } else {
+        mixed[mixed_count++] = band;
       }
-      int lane = 0;
-      for (BandState* state : {&b0, &b1, &b2, &b3}) {
-        for (std::uint32_t i = common; i < state->length; ++i) state->add(colour_at(state->pixels, i));
-        const int band = group + lane++ * kStride;
-        signature.hash[band] = state->hash;
-        if (!state->mismatched) signature.uniform |= 1u << band;
+    }
+    // The other bands four at a time: their hash chains are independent, so the
+    // multiplications overlap instead of waiting on each other.
+    int next = 0;
+    for (; next + 4 <= mixed_count; next += 4) {
+      const int b0 = mixed[next], b1 = mixed[next + 1], b2 = mixed[next + 2], b3 = mixed[next + 3];
+      const std::uint8_t *p0 = band_pixels(b0), *p1 = band_pixels(b1), *p2 = band_pixels(b2), *p3 = band_pixels(b3);
+      const std::uint32_t common = std::min({band_length(b0), band_length(b1), band_length(b2), band_length(b3)});
+      std::uint64_t h0 = kFnvOffset, h1 = kFnvOffset, h2 = kFnvOffset, h3 = kFnvOffset;
+      for (std::uint32_t x = 0; x < common; ++x) {
+        h0 = (h0 ^ colour_at(p0, x)) * kFnvPrime;
+        h1 = (h1 ^ colour_at(p1, x)) * kFnvPrime;
+        h2 = (h2 ^ colour_at(p2, x)) * kFnvPrime;
+        h3 = (h3 ^ colour_at(p3, x)) * kFnvPrime;
       }
+      signature.hash[b0] = hash_pixels(p0, common, band_length(b0), h0);
+      signature.hash[b1] = hash_pixels(p1, common, band_length(b1), h1);
+      signature.hash[b2] = hash_pixels(p2, common, band_length(b2), h2);
+      signature.hash[b3] = hash_pixels(p3, common, band_length(b3), h3);
+    }
+    for (; next < mixed_count; ++next) {
+      const int band = mixed[next];
+      signature.hash[band] = hash_pixels(band_pixels(band), 0, band_length(band), kFnvOffset);
     }
   }
   return rows;
