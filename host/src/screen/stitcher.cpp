@@ -85,6 +85,35 @@ RowIds row_ids(const Signatures& reference, const Signatures& current, int heade
   return result;
 }
 
+// For each row r, how many current rows in [r, bottom) could match some reference row. A row of
+// one colour over the whole mask matches only where a reference band of more than one colour has
+// the same hash; elsewhere it counts for nothing, which lets the search give up on a shift sooner.
+std::vector<int> matchable_from(const Signatures& reference, const Signatures& current, const RowIds& ids, int header,
+                                int bottom, std::uint32_t mask) {
+  std::vector<std::int8_t> verdict(ids.blank.size(), -1);  // by id of a blank row: unknown, no, yes
+  const auto can_match = [&](const RowSignature& blank) {
+    for (int row = header; row < bottom; ++row) {
+      const RowSignature& other = reference[static_cast<std::size_t>(row)];
+      for (std::uint32_t bands = mask & ~other.uniform; bands; bands &= bands - 1) {
+        const int band = std::countr_zero(bands);
+        if (other.hash[band] == blank.hash[band]) return true;
+      }
+    }
+    return false;
+  };
+  std::vector<int> matchable(static_cast<std::size_t>(bottom) + 1, 0);
+  for (int row = bottom - 1; row >= header; --row) {
+    const std::uint32_t id = ids.current[static_cast<std::size_t>(row)];
+    bool counts = true;
+    if (ids.blank[id]) {
+      if (verdict[id] < 0) verdict[id] = can_match(current[static_cast<std::size_t>(row)]) ? 1 : 0;
+      counts = verdict[id] == 1;
+    }
+    matchable[static_cast<std::size_t>(row)] = matchable[static_cast<std::size_t>(row) + 1] + (counts ? 1 : 0);
+  }
+  return matchable;
+}
+
 }  // namespace
 
 std::optional<int> search_shift(const Signatures& reference, const Signatures& current, int header, int bottom,
@@ -92,6 +121,7 @@ std::optional<int> search_shift(const Signatures& reference, const Signatures& c
   const int region = bottom - header;
   if (region < 25) return std::nullopt;
   const RowIds ids = row_ids(reference, current, header, bottom, mask);
+  const std::vector<int> matchable = matchable_from(reference, current, ids, header, bottom, mask);
   const RowComparer compare(mask);
   const std::vector<RowBytes> reference_bytes = row_bytes(reference);
   const std::vector<RowBytes> current_bytes = row_bytes(current);
@@ -105,8 +135,8 @@ std::optional<int> search_shift(const Signatures& reference, const Signatures& c
     if (id == ids.current[current_row]) return ids.blank[id] ? RowMatch::Blank : RowMatch::Match;
     return compare(reference[reference_row], current[current_row]);
   };
-  // Scores a shift; gives up (nullopt) once even all remaining rows matching could not bring it
-  // up to `floor`, since such a shift can be neither the best nor tied with it.
+  // Scores a shift; gives up (nullopt) once it could not reach `floor` even if every remaining row
+  // that can match did, since such a shift can be neither the best nor tied with it.
   struct Score {
     int matches = 0;
     int differs = 0;
@@ -120,7 +150,10 @@ std::optional<int> search_shift(const Signatures& reference, const Signatures& c
         ++score.matches;
       else if (match == RowMatch::Differ)
         ++score.differs;
-      if (floor && (row & 15) == 0 && score.matches - score.differs + (end - row - 1) < *floor) return std::nullopt;
+      if (floor && score.matches - score.differs + matchable[static_cast<std::size_t>(row) + 1] -
+                           matchable[static_cast<std::size_t>(end)] <
+                       *floor)
+        return std::nullopt;
     }
     return score;
   };
