@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/linux/x11_desktop.h"
 
@@ -20,10 +21,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The scrolling test page at a known place, asked for its scroll offset over its standard input.
-class ScrollPage {
+// A helper program talking over its standard input and output; ends when its input closes.
+class Helper {
  public:
-  ScrollPage() {
+  explicit Helper(std::vector<std::string> args) {
     int output[2], input[2];
     if (pipe(output) != 0 || pipe(input) != 0) return;
     posix_spawn_file_actions_t actions;
@@ -32,31 +33,47 @@ class ScrollPage {
     posix_spawn_file_actions_adddup2(&actions, input[0], 0);
     posix_spawn_file_actions_addclose(&actions, input[1]);
     posix_spawn_file_actions_addclose(&actions, output[0]);
-    std::string binary = MIREL_TEST_SCROLL_PAGE, kind = "chat", x = "200", y = "150";
-    char* argv[] = {binary.data(), kind.data(), x.data(), y.data(), nullptr};
-    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv, environ) != 0) pid_ = -1;
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     close(output[1]);
     close(input[0]);
     stdin_ = input[1];
     out_ = fdopen(output[0], "r");
-    char line[256] = {};
-    if (pid_ > 0 && out_ && std::fgets(line, sizeof line, out_))
-      std::sscanf(line, "ready %lu %d %d %d %d", &window, &area.x, &area.y, &area.width, &area.height);
   }
-  ~ScrollPage() {
+  ~Helper() {
     if (stdin_ >= 0) close(stdin_);
     if (out_) std::fclose(out_);
     if (pid_ > 0) waitpid(pid_, nullptr, 0);
   }
-  int offset() {
-    if (write(stdin_, "offset\n", 7) != 7) return -1;
-    char line[64] = {};
-    int value = -1;
-    if (std::fgets(line, sizeof line, out_)) std::sscanf(line, "offset %d", &value);
-    return value;
+  std::string ask(const std::string& line) {
+    if (!line.empty() && write(stdin_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return {};
+    char answer[256] = {};
+    if (pid_ <= 0 || !out_ || !std::fgets(answer, sizeof answer, out_)) return {};
+    return answer;
   }
   pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+  int stdin_ = -1;
+  FILE* out_ = nullptr;
+};
+
+// The scrolling test page at a known place, asked for its scroll offset over its standard input.
+class ScrollPage {
+ public:
+  ScrollPage() : helper_({MIREL_TEST_SCROLL_PAGE, "chat", "200", "150"}) {
+    std::sscanf(helper_.ask("").c_str(), "ready %lu %d %d %d %d", &window, &area.x, &area.y, &area.width, &area.height);
+  }
+  int offset() {
+    int value = -1;
+    std::sscanf(helper_.ask("offset\n").c_str(), "offset %d", &value);
+    return value;
+  }
+  pid_t pid() const { return helper_.pid(); }
   DesktopPoint centre() const { return {area.x + area.width / 2, area.y + area.height / 2}; }
 
   unsigned long window = 0;
@@ -65,9 +82,7 @@ class ScrollPage {
   } area;
 
  private:
-  pid_t pid_ = -1;
-  int stdin_ = -1;
-  FILE* out_ = nullptr;
+  Helper helper_;
 };
 
 // The page handles the notch once its events arrive; it answers in order, so ask until it has.
@@ -105,6 +120,31 @@ TEST(X11Desktop, FindsTheWindowUnderAPointItsOwnerAndScrollsItBothWays) {
   ASSERT_TRUE(desktop.send_wheel(WheelMethod::Message, under, page.centre(), false));
   ASSERT_TRUE(desktop.send_wheel(WheelMethod::Wheel, under, page.centre(), false));
   EXPECT_EQ(offset_after_notches(page, 0), 0);
+}
+
+// The test pattern window sets no _NET_WM_PID: its owner comes from the X server.
+TEST(X11Desktop, FindsTheOwnerOfAWindowThatDoesNotNameIt) {
+  Helper pattern({MIREL_TEST_WINDOW, "pattern", "700", "420"});
+  unsigned long window = 0;
+  ASSERT_EQ(std::sscanf(pattern.ask("").c_str(), "ready %lu", &window), 1);
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), 0, 1, False, AnyPropertyType, &type,
+                     &format, &items, &after, &data);
+  EXPECT_EQ(data, nullptr) << "the pattern window names its owner";
+  if (data) XFree(data);
+  XCloseDisplay(display);
+
+  X11Desktop desktop;
+  const DesktopPoint inside{700 + 120, 420 + 80};
+  const DesktopWindow under = desktop.window_at(inside);
+  EXPECT_EQ(under, window);
+  EXPECT_EQ(desktop.process_of(under), static_cast<std::uint32_t>(pattern.pid()));
+  EXPECT_EQ(desktop.process_of(0x7fffff0), 0u);
 }
 
 TEST(X11Desktop, TellsAHeldKeyOrButton) {

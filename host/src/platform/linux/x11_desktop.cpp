@@ -2,6 +2,7 @@
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
+#include <X11/extensions/XRes.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <unistd.h>
@@ -17,6 +18,13 @@ namespace {
 struct XFreeDeleter {
   void operator()(void* data) const {
     if (data) XFree(data);
+  }
+};
+
+struct ClientIdsDeleter {
+  long count = 0;
+  void operator()(XResClientIdValue* values) const {
+    if (values) XResClientIdsDestroy(count, values);
   }
 };
 
@@ -47,6 +55,10 @@ Display* X11Desktop::connect() {
   wm_state_ = XInternAtom(display, "WM_STATE", False);
   wm_pid_ = XInternAtom(display, "_NET_WM_PID", False);
   active_window_ = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+  // Client ids (and with them process ids) came with version 1.2 of the extension.
+  int event_base = 0, error_base = 0, major = 0, minor = 0;
+  has_client_ids_ = XResQueryExtension(display, &event_base, &error_base) &&
+                    XResQueryVersion(display, &major, &minor) && (major > 1 || (major == 1 && minor >= 2));
   return display;
 }
 
@@ -168,10 +180,35 @@ std::uint32_t X11Desktop::process_of(DesktopWindow window) {
     w = parent;
   }
   // A window manager's frame: the owner of the application's window inside.
+  ::Window owned_by_application = static_cast<::Window>(window);
   if (const ::Window top = top_level(static_cast<::Window>(window))) {
     const ::Window client = client_in(top, 0);
     if (client && client != window)
       if (auto pid = cardinal(client, wm_pid_)) return static_cast<std::uint32_t>(*pid);
+    // Not the frame, which belongs to the window manager.
+    if (client) owned_by_application = client;
+  }
+  // Nothing names the owner: ask the server which process holds the window's connection.
+  return client_process(owned_by_application);
+}
+
+// The process of the X client that created `window`, from the X-Resource extension; 0 when the
+// server does not know it (a connection over the network, or no extension).
+std::uint32_t X11Desktop::client_process(::Window window) {
+  if (!has_client_ids_) return 0;
+  XResClientIdSpec spec{};
+  spec.client = window;
+  spec.mask = XRES_CLIENT_ID_PID_MASK;
+  long count = 0;
+  XResClientIdValue* values = nullptr;
+  reset_x_error();
+  const Status status = XResQueryClientIds(display_, 1, &spec, &count, &values);
+  std::unique_ptr<XResClientIdValue, ClientIdsDeleter> owned(values, ClientIdsDeleter{count});
+  if (status != Success || x_error_code()) return 0;
+  for (long i = 0; i < count; ++i) {
+    if (XResGetClientIdType(&values[i]) != XRES_CLIENT_ID_PID) continue;
+    const pid_t pid = XResGetClientPid(&values[i]);
+    if (pid > 0) return static_cast<std::uint32_t>(pid);
   }
   return 0;
 }

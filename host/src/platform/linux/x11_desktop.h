@@ -11,7 +11,8 @@
 namespace mirel::platform::linux_impl {
 
 // The desktop of an X server for the scrolling capture: windows under points by walking the
-// window tree in stacking order, owners from _NET_WM_PID, the active window from
+// window tree in stacking order, owners from _NET_WM_PID (or, for a window that names none,
+// from the X-Resource extension), the active window from
 // _NET_ACTIVE_WINDOW, the pointer and keys from the server, wheel notches through XTest (or
 // sent to the window). Has its own display connection, used by one caller at a time.
 class X11Desktop final : public Desktop {
@@ -41,6 +42,7 @@ class X11Desktop final : public Desktop {
   ::Window top_level(::Window window);
   ::Window client_in(::Window frame, int depth);
   std::optional<unsigned long> cardinal(::Window window, Atom property);
+  std::uint32_t client_process(::Window window);
 
   std::mutex mutex_;
   std::optional<std::string> display_name_;
@@ -49,6 +51,7 @@ class X11Desktop final : public Desktop {
   Atom wm_state_ = 0;
   Atom wm_pid_ = 0;
   Atom active_window_ = 0;
+  bool has_client_ids_ = false;
 };
 
 }  // namespace mirel::platform::linux_impl
