@@ -1,9 +1,9 @@
 #include "screen/stitcher.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
-#include <unordered_map>
 #include <vector>
 
 #include "screen/scroll_geometry.h"
@@ -52,29 +52,38 @@ int bands_surely_different(const RowBytes& a, const RowBytes& b, const RowBytes&
   return count;
 }
 
+// Ids from one open-addressing table sized for every row at once: no allocation per row.
 RowIds row_ids(const Signatures& reference, const Signatures& current, int header, int bottom, std::uint32_t mask) {
-  struct Key {
-    std::array<std::uint64_t, kBands> hash{};
-    std::uint32_t uniform = 0;
-    bool operator==(const Key&) const = default;
+  const auto same = [mask](const RowSignature& a, const RowSignature& b) {
+    if ((a.uniform ^ b.uniform) & mask) return false;
+    for (std::uint32_t bands = mask; bands; bands &= bands - 1)
+      if (a.hash[std::countr_zero(bands)] != b.hash[std::countr_zero(bands)]) return false;
+    return true;
   };
-  struct KeyHash {
-    std::size_t operator()(const Key& key) const {
-      std::uint64_t h = key.uniform;
-      for (std::uint64_t band : key.hash) h = (h ^ band) * 0x100000001b3ull;
-      return static_cast<std::size_t>(h);
-    }
+  const auto digest = [mask](const RowSignature& row) {
+    std::uint64_t h = row.uniform & mask;
+    for (std::uint32_t bands = mask; bands; bands &= bands - 1)
+      h = (h ^ row.hash[std::countr_zero(bands)]) * 0x100000001b3ull;
+    return h ^ (h >> 32);
   };
-  std::unordered_map<Key, std::uint32_t, KeyHash> ids;
+  const std::size_t rows = 2 * static_cast<std::size_t>(std::max(bottom - header, 0));
+  std::size_t slots_count = 64;
+  while (slots_count < 2 * rows) slots_count *= 2;
+  std::vector<std::uint32_t> slots(slots_count, 0);  // id + 1, or 0 when free
+  std::vector<const RowSignature*> first_with_id;
+  first_with_id.reserve(rows);
   RowIds result;
+  result.blank.reserve(rows);
   const auto id_of = [&](const RowSignature& row) {
-    Key key;
-    for (int band = 0; band < kBands; ++band)
-      if (mask >> band & 1u) key.hash[band] = row.hash[band];
-    key.uniform = row.uniform & mask;
-    auto [it, added] = ids.try_emplace(key, static_cast<std::uint32_t>(ids.size()));
-    if (added) result.blank.push_back(key.uniform == mask);
-    return it->second;
+    for (std::size_t slot = digest(row) & (slots_count - 1);; slot = (slot + 1) & (slots_count - 1)) {
+      if (slots[slot] == 0) {
+        first_with_id.push_back(&row);
+        result.blank.push_back((row.uniform & mask) == mask);
+        slots[slot] = static_cast<std::uint32_t>(first_with_id.size());
+        return slots[slot] - 1;
+      }
+      if (same(*first_with_id[slots[slot] - 1], row)) return slots[slot] - 1;
+    }
   };
   result.reference.resize(reference.size());
   result.current.resize(current.size());
