@@ -41,8 +41,9 @@ run: build
 test: build
 	@scripts/test-all
 
-# The host's suites (units, the real desktop, the executable) against a build with AddressSanitizer
-# and UndefinedBehaviorSanitizer in its own tree, build-asan; the page build is shared.
+# The host's suites (units, the real desktop, the executable, PipeWire, Wayland) against a build
+# with AddressSanitizer and UndefinedBehaviorSanitizer in its own tree, build-asan; the page build
+# is shared. Not part of `make test`: it takes about 12 minutes more.
 test-asan: bootstrap web/dist/index.html service/dist/.built
 	@scripts/test-asan
 
