@@ -51,11 +51,11 @@ run: build
 test: build
 	@scripts/test-all
 
-# The host's unit tests built with AddressSanitizer and UndefinedBehaviorSanitizer, in their own tree.
-test-asan: bootstrap
-	cmake -S host -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMIREL_WERROR=ON -DMIREL_SANITIZE=address,undefined
-	ninja -C build-asan -j2 mirel-unit-tests
-	ctest --test-dir build-asan -L unit
+# The host's suites (units, the real desktop, the executable, PipeWire, Wayland) against a build
+# with AddressSanitizer and UndefinedBehaviorSanitizer in its own tree, build-asan; the page build
+# is shared. Not part of `make test`: it takes about 12 minutes more.
+test-asan: bootstrap web/dist/index.html service/dist/.built
+	@scripts/test-asan
 
 # Packaging. `make install PREFIX=/usr DESTDIR=/tmp/root`; the release targets take the minisign
 # secret key's path: `make publish MINISIGN_KEY=~/mirel.key`.

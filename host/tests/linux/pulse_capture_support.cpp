@@ -47,6 +47,12 @@ std::string run_output(const std::string& command) {
 
 }  // namespace
 
+unsigned test_slowdown() {
+  const char* text = std::getenv("MIREL_TEST_SLOWDOWN");
+  const long value = text ? std::strtol(text, nullptr, 10) : 1;
+  return value > 1 ? static_cast<unsigned>(value) : 1u;
+}
+
 audio::EventSink EventLog::sink() {
   // Channel threads may send a little after the stop; the list outlives them.
   return audio::EventSink([shared = shared_](const Json& event) {

@@ -18,6 +18,10 @@ namespace mirel::test {
 // slow, loaded machine ever uses the whole of it.
 inline constexpr std::chrono::seconds kPatience{20};
 
+// How many times slower than usual the host runs (MIREL_TEST_SLOWDOWN, set by the sanitizer run;
+// 1 otherwise). Only bounds that depend on the scheduler keeping up widen by it.
+unsigned test_slowdown();
+
 // The capture's event channel as a list the test can inspect while the capture runs.
 class EventLog {
  public:
