@@ -5,9 +5,9 @@
 MIREL_API_URL ?= http://127.0.0.1:8787
 MIREL_WEB_URL ?= $(MIREL_API_URL)
 BUILD_TYPE ?= RelWithDebInfo
-# The Windows tree is built for its tests under Wine: without debug information it links in a
-# fraction of the time.
-WINDOWS_BUILD_TYPE ?= Release
+# The Windows tree is built for its tests under Wine: unoptimised and without debug information,
+# it compiles and links in a fraction of the time, and keeps its assertions.
+WINDOWS_BUILD_TYPE ?= Debug
 export MIREL_API_URL MIREL_WEB_URL
 
 # ccache (installed by bootstrap) when present; paths are hashed relative to the checkout, so a
@@ -49,7 +49,7 @@ FORCE:
 # The build tool that embeds the configuration comes from the Linux build.
 windows: bootstrap build/build.ninja
 	ninja -C build -j2 mirel-embed
-	@test -f build-win/build.ninja || cmake -S host -B build-win -G Ninja $(COMPILER_LAUNCHER) -DCMAKE_BUILD_TYPE=$(WINDOWS_BUILD_TYPE) -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+	@test -f build-win/build.ninja || cmake -S host -B build-win -G Ninja $(COMPILER_LAUNCHER) -DCMAKE_BUILD_TYPE=$(WINDOWS_BUILD_TYPE) -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DCMAKE_C_FLAGS_DEBUG=-O0 \
 		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/host/cmake/toolchains/mingw-w64-x86_64.cmake \
 		-DMIREL_WERROR=ON -DMIREL_EMBED=$(CURDIR)/build/mirel-embed
 	ninja -C build-win -j2
