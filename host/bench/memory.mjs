@@ -11,7 +11,7 @@
 // show as a steady climb of its anonymous memory.
 //   MIREL_BENCH_SESSION_SECONDS   length of the live session (default 600; shorter for development)
 import { spawn } from "node:child_process";
-import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdtempSync, readdirSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { click, signIn, startInterview, tone } from "../tests/integration/live-flow.mjs";
@@ -30,7 +30,7 @@ import { median, total, treeMemory } from "./processes.mjs";
 const SESSION_SECONDS = Number(process.env.MIREL_BENCH_SESSION_SECONDS ?? 600);
 const SETTLE_MS = 20000; // after a screen shows: its requests done, caches filled
 const SAMPLES = 5; // per reading, a second apart; the median of each figure is kept
-const FRAMES_PER_SECOND = 2 * 20; // two channels, 800 samples at 16 kHz each
+const FRAME_BYTES = 800 * 2; // 800 samples of 16-bit PCM: 50 ms at 16 kHz
 const FIXTURES = ["technical_interview", "behavioral_interview", "coding_interview", "meeting"];
 const REPLAY_EVERY_MS = 100000; // about one fixture's length at speed 1: the replays follow each other
 
@@ -96,6 +96,19 @@ function selectReplay(page, fixture) {
   );
 }
 
+/** Audio frames the service has received so far, both channels: it records each into a WAV file. */
+function framesReceived(service) {
+  const dir = join(service.dataDir, "audio");
+  if (!existsSync(dir)) return 0;
+  let bytes = 0;
+  for (const session of readdirSync(dir))
+    for (const file of ["mic.wav", "system.wav"]) {
+      const path = join(dir, session, file);
+      if (existsSync(path)) bytes += Math.max(0, statSync(path).size - 44);
+    }
+  return Math.floor(bytes / FRAME_BYTES);
+}
+
 const mb = (kb) => (kb / 1024).toFixed(1);
 
 /** One column per phase, a row per process name and figure. */
@@ -152,6 +165,7 @@ try {
   }
   await sleep(5000); // both streams flowing
   const began = await reading(host);
+  const framesBefore = framesReceived(service);
   const started = performance.now();
   const elapsed = () => (performance.now() - started) / 1000;
   const trace = [[0, began.get("host")]];
@@ -170,6 +184,7 @@ try {
   }
   const ended = await reading(host);
   const sessionSeconds = elapsed();
+  const frames = framesReceived(service) - framesBefore;
 
   await click(page, "^End$");
   await waitFor(() => click(page, "^End session$"), { what: "the end dialog" });
@@ -181,6 +196,7 @@ try {
   await page.close();
 
   console.log(`\nMemory: the program and every process below it, median of ${SAMPLES} readings`);
+  console.log("  (PSS shares pages with every process mapping them, other users' included: RSS is the steadier figure)");
   table([
     ["minimal idle", reference],
     ["mirel idle", idle],
@@ -188,23 +204,27 @@ try {
     [`live ${Math.round(sessionSeconds)} s`, ended],
     ["home after", after],
   ]);
-  const ratio = (a, b, figure) => (total(a)[figure] / total(b)[figure]).toFixed(2);
-  console.log(`  ratio mirel idle home / minimal idle home      PSS ${ratio(idle, reference, "pss")}   RSS ${ratio(idle, reference, "rss")}`);
-  console.log(`  ratio mirel end of session / minimal idle home PSS ${ratio(ended, reference, "pss")}   RSS ${ratio(ended, reference, "rss")}`);
-  console.log(`  ratio mirel home after session / minimal idle  PSS ${ratio(after, reference, "pss")}   RSS ${ratio(after, reference, "rss")}`);
+  const ratio = (a, b) =>
+    `RSS ${(total(a).rss / total(b).rss).toFixed(2)}   (PSS ${(total(a).pss / total(b).pss).toFixed(2)})`;
+  console.log(`  ratio mirel idle home / minimal idle home      ${ratio(idle, reference)}`);
+  console.log(`  ratio mirel end of session / minimal idle home ${ratio(ended, reference)}`);
+  console.log(`  ratio mirel home after session / minimal idle  ${ratio(after, reference)}`);
 
   const start = began.get("host");
   const end = ended.get("host");
   const secondHalf = trace.filter(([t]) => t >= sessionSeconds / 2).map(([t, m]) => [t, m.anon]);
   const perMinute = slope(secondHalf);
+  const change = (figure) => {
+    const kb = end[figure] - start[figure];
+    return `${mb(start[figure])} → ${mb(end[figure])} MB (${kb >= 0 ? "+" : ""}${mb(kb)})`;
+  };
+  const perFrame = frames ? (perMinute * 1024 * (sessionSeconds / 60)) / frames : NaN;
   console.log(`\nHost process over the ${Math.round(sessionSeconds)} s session (${trace.length} readings)`);
-  console.log(`  RSS  ${mb(start.rss)} → ${mb(end.rss)} MB (${(end.rss - start.rss >= 0 ? "+" : "") + mb(end.rss - start.rss)})`);
-  console.log(`  PSS  ${mb(start.pss)} → ${mb(end.pss)} MB (${(end.pss - start.pss >= 0 ? "+" : "") + mb(end.pss - start.pss)})`);
-  console.log(`  anon ${mb(start.anon)} → ${mb(end.anon)} MB (${(end.anon - start.anon >= 0 ? "+" : "") + mb(end.anon - start.anon)})`);
-  console.log(
-    `  anon slope over the second half ${perMinute.toFixed(1)} kB/min = ` +
-      `${((perMinute * 1024) / 60 / FRAMES_PER_SECOND).toFixed(1)} bytes per audio frame (${FRAMES_PER_SECOND} frames/s)`,
-  );
+  console.log(`  audio frames the service received  ${frames} (${(frames / sessionSeconds).toFixed(1)} a second, both channels)`);
+  console.log(`  RSS  ${change("rss")}`);
+  console.log(`  anon ${change("anon")}   (heap and stacks: where a leak shows)`);
+  console.log(`  PSS  ${change("pss")}`);
+  console.log(`  anon slope over the second half ${perMinute.toFixed(1)} kB/min = ${perFrame.toFixed(1)} bytes per audio frame`);
   console.log(`  host anon trace (s: MB) ${trace.map(([t, m]) => `${t.toFixed(0)}:${mb(m.anon)}`).join(" ")}`);
 } finally {
   for (const child of players) child.kill("SIGTERM");

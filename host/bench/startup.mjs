@@ -4,19 +4,18 @@
 // One run: the wall clock just before exec, then the page's own first contentful paint
 // (performance.timeOrigin + its startTime, the same clock). The app is the test build started with
 // its automation port, read over WebDriver once it has started; the reference prints its paint.
-// Every run has a fresh profile (a first run of either program). One pair of runs comes first and
-// is reported on its own (files as the page cache held them); then the runs alternate, ABBA, and
-// their medians give the ratio.
-//   MIREL_BENCH_STARTUP_RUNS   runs of each program after the first pair (default 7)
-//   MIREL_BENCH_DROP_CACHES=1  drop the kernel's page cache before every start (root only; slows
-//                              everything else on the machine): cold starts, no warm-up pair
-import { writeFileSync } from "node:fs";
-import { attachToApp, freePort, freshProfile, launchApp, sleep, waitFor } from "../tests/integration/mirel-driver.mjs";
-import { startMinimal } from "./minimal_webkit.mjs";
+// Every run has a fresh profile (a first run of either program) and the runs alternate, ABBA.
+//   warm: one pair first, reported on its own (the files as the page cache held them), then
+//         MIREL_BENCH_STARTUP_RUNS runs of each (default 7);
+//   cold: MIREL_BENCH_COLD_RUNS runs of each (default 3, 0 for none), each program's own files
+//         dropped from the page cache before it starts (page_cache.mjs).
+import { attachToApp, freePort, freshProfile, launchApp, mirelBinary, sleep, waitFor } from "../tests/integration/mirel-driver.mjs";
+import { minimalBinary, startMinimal } from "./minimal_webkit.mjs";
+import { evict, programFiles } from "./page_cache.mjs";
 import { median } from "./processes.mjs";
 
 const RUNS = Number(process.env.MIREL_BENCH_STARTUP_RUNS ?? 7);
-const COLD = process.env.MIREL_BENCH_DROP_CACHES === "1";
+const COLD_RUNS = Number(process.env.MIREL_BENCH_COLD_RUNS ?? 3);
 // The driver attaches this long after exec, so that starting it does not take CPU from the app's
 // own start; a run whose paint came later is flagged.
 const ATTACH_AFTER_MS = 6000;
@@ -25,16 +24,12 @@ const GOAL = 1.3;
 const FIRST_PAINT = `const paint = performance.getEntriesByType("paint").find((e) => e.name === "first-contentful-paint");
   return paint ? performance.timeOrigin + paint.startTime : null;`;
 
-function dropCaches() {
-  if (COLD) writeFileSync("/proc/sys/vm/drop_caches", "3\n");
-}
-
 /** Exec to first paint of the app, in ms; `late` when the driver attached before the paint. */
-async function mirelRun() {
+async function mirelRun(before) {
   const profile = freshProfile();
   const port = await freePort();
   profile.env.WEBKIT_INSPECTOR_SERVER = `127.0.0.1:${port}`;
-  dropCaches();
+  before();
   const exec = Date.now();
   const app = launchApp(profile.env, ["--automation"]);
   let driver;
@@ -54,9 +49,9 @@ async function mirelRun() {
   }
 }
 
-async function minimalRun() {
+async function minimalRun(before) {
   const profile = freshProfile();
-  dropCaches();
+  before();
   const exec = Date.now();
   const minimal = startMinimal(profile.env);
   try {
@@ -68,33 +63,61 @@ async function minimalRun() {
   }
 }
 
-const runners = { mirel: mirelRun, minimal: minimalRun };
-const times = { mirel: [], minimal: [] };
-const late = { mirel: 0, minimal: 0 };
-let first;
-if (!COLD) {
-  first = { mirel: (await mirelRun()).ms, minimal: (await minimalRun()).ms };
-  await sleep(1000);
-}
-for (let i = 0; i < RUNS; i++) {
-  const order = i % 2 === 0 ? ["minimal", "mirel"] : ["mirel", "minimal"];
-  for (const name of order) {
-    const run = await runners[name]();
-    times[name].push(run.ms);
-    if (run.late) late[name]++;
-    await sleep(1000); // the last run's processes are gone and the machine is quiet again
+const programs = {
+  mirel: { run: mirelRun, files: programFiles(mirelBinary) },
+  minimal: { run: minimalRun, files: programFiles(minimalBinary) },
+};
+
+/** `runs` of each program, alternating; `cold` evicts a program's files before it starts. */
+async function series(runs, cold) {
+  const times = { mirel: [], minimal: [] };
+  const late = { mirel: 0, minimal: 0 };
+  const kept = { resident: 0, size: 0 };
+  for (let i = 0; i < runs; i++) {
+    for (const name of i % 2 === 0 ? ["minimal", "mirel"] : ["mirel", "minimal"]) {
+      const { run, files } = programs[name];
+      const result = await run(() => {
+        if (!cold) return;
+        const { resident, size } = evict(files);
+        kept.resident += resident;
+        kept.size += size;
+      });
+      times[name].push(result.ms);
+      if (result.late) late[name]++;
+      await sleep(1000); // the last run's processes are gone and the machine is quiet again
+    }
   }
+  return { times, late, kept };
 }
 
-const line = (label, values) =>
-  console.log(
-    `  ${label.padEnd(30)} median ${median(values).toFixed(0).padStart(5)} ms   ` +
-      `(min ${Math.min(...values).toFixed(0)}, max ${Math.max(...values).toFixed(0)}; ${values.map((v) => v.toFixed(0)).join(" ")})`,
-  );
-const ratio = median(times.mirel) / median(times.minimal);
-console.log(`\nStart-up, exec to first contentful paint (${COLD ? "cold: page cache dropped before each start, " : ""}${RUNS} runs each, alternating)`);
-line("mirel (test build, automation)", times.mirel);
-line("minimal WebKitGTK", times.minimal);
-console.log(`  ratio mirel / minimal (medians) ${ratio.toFixed(2).padStart(6)}   goal ≤ ${GOAL}`);
-if (first) console.log(`  first pair of this run         mirel ${first.mirel.toFixed(0)} ms, minimal ${first.minimal.toFixed(0)} ms`);
-if (late.mirel) console.log(`  note: in ${late.mirel} app run(s) the paint came after the driver attached (the machine is slow)`);
+function report(title, { times, late, kept }) {
+  const line = (label, values) =>
+    console.log(
+      `  ${label.padEnd(30)} median ${median(values).toFixed(0).padStart(5)} ms   ` +
+        `(min ${Math.min(...values).toFixed(0)}, max ${Math.max(...values).toFixed(0)}; ${values.map((v) => v.toFixed(0)).join(" ")})`,
+    );
+  console.log(`\n${title}`);
+  line("mirel (test build, automation)", times.mirel);
+  line("minimal WebKitGTK", times.minimal);
+  const ratio = median(times.mirel) / median(times.minimal);
+  // Each run's neighbour ran just before or after it: their ratio sees the same load.
+  const pairs = median(times.mirel.map((ms, i) => ms / times.minimal[i]));
+  console.log(`  ratio mirel / minimal (medians) ${ratio.toFixed(2).padStart(6)}   goal ≤ ${GOAL}`);
+  console.log(`  median of the pairs' ratios     ${pairs.toFixed(2).padStart(6)}`);
+  if (kept.size)
+    console.log(
+      `  files left in the page cache after eviction (mapped by running processes): ` +
+        `${((100 * kept.resident) / kept.size).toFixed(0)} %`,
+    );
+  if (late.mirel) console.log(`  note: in ${late.mirel} app run(s) the paint came after the driver attached (a slow machine)`);
+}
+
+const noop = () => {};
+const first = { mirel: (await mirelRun(noop)).ms, minimal: (await minimalRun(noop)).ms };
+await sleep(1000);
+const warm = await series(RUNS, false);
+const cold = COLD_RUNS > 0 ? await series(COLD_RUNS, true) : null;
+
+report(`Start-up, exec to first contentful paint: warm, ${RUNS} runs each, alternating`, warm);
+console.log(`  first pair of this run         mirel ${first.mirel.toFixed(0)} ms, minimal ${first.minimal.toFixed(0)} ms`);
+if (cold) report(`Start-up, cold: each program's files dropped from the page cache, ${COLD_RUNS} runs each`, cold);
