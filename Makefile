@@ -89,6 +89,8 @@ publish: build
 bench: build
 	for b in build/bench/mirel-bench-*; do scripts/desktop-env "$$b" || exit 1; done
 	scripts/desktop-env node host/bench/live_session_cpu.mjs
+	scripts/desktop-env node host/bench/startup.mjs
+	scripts/desktop-env node host/bench/memory.mjs
 	cd web && npm run --silent bench
 	cd service && npm run --silent bench
 
