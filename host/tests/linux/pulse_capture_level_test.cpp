@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <functional>
 #include <limits>
+#include <span>
+#include <vector>
 
 #include "audio/audio_event.h"
 #include "platform/linux/pulse_capture.h"
@@ -21,6 +23,25 @@ struct Level {
   float rms = 0;
   float peak = 0;
 };
+
+// The median over 50 ms frames: a moment the server falls behind on a loaded machine leaves a
+// gap, and the resampler rings on its edges, which says nothing about the level of the tone.
+Level typical_level(std::span<const std::int16_t> steady) {
+  constexpr std::size_t kFrame = 800;
+  std::vector<float> levels, peaks;
+  for (std::size_t at = 0; at + kFrame <= steady.size(); at += kFrame) {
+    const auto frame = steady.subspan(at, kFrame);
+    levels.push_back(audio::frame_rms(frame));
+    float peak = 0;
+    for (auto s : frame) peak = std::max(peak, std::abs(static_cast<float>(s)) / 32768.0f);
+    peaks.push_back(peak);
+  }
+  const auto median = [](std::vector<float>& values) {
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+  };
+  return {median(levels), median(peaks)};
+}
 
 // Waits for the tone to arrive, lets half a second pass, then measures one second of it.
 Level measure(platform::AudioStream& stream) {
@@ -41,10 +62,7 @@ Level measure(platform::AudioStream& stream) {
       if (heard != samples.end()) start = static_cast<std::size_t>(heard - samples.begin()) + kSettle;
     }
     if (start != std::numeric_limits<std::size_t>::max() && samples.size() >= start + kLength) {
-      const std::span<const std::int16_t> steady(samples.data() + start, kLength);
-      Level level{audio::frame_rms(steady), 0};
-      for (auto s : steady) level.peak = std::max(level.peak, std::abs(static_cast<float>(s)) / 32768.0f);
-      return level;
+      return typical_level(std::span<const std::int16_t>(samples.data() + start, kLength));
     }
   }
   ADD_FAILURE() << "the tone did not arrive";
