@@ -1,5 +1,6 @@
 #include "doctor/recording.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <deque>
@@ -27,6 +28,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto kPollEvery = std::chrono::milliseconds(100);
 constexpr auto kDevicesEvery = std::chrono::seconds(1);
+constexpr auto kGrace = std::chrono::seconds(5);
 
 // What the capture threads send, kept until the main thread takes it.
 class EventQueue {
@@ -125,9 +127,10 @@ class Recorder {
     for (const auto& channel : channels_)
       if (channel.thread) out_ << "  " << channel.label << " -> " << channel.file.string();
     out_ << '\n';
-    const auto end = began_ + std::chrono::seconds(options_.seconds);
+    // Each file gets exactly the time asked for; a source that falls behind gets some grace.
+    const auto end = began_ + std::chrono::seconds(options_.seconds) + kGrace;
     auto next_devices = began_ + kDevicesEvery;
-    while (Clock::now() < end) {
+    while (Clock::now() < end && !all_full()) {
       std::this_thread::sleep_for(kPollEvery);
       take_events();
       if (Clock::now() >= next_devices) {
@@ -151,10 +154,15 @@ class Recorder {
       return false;
     }
     const std::filesystem::path folder(options_.directory);
-    if (options_.mic) channels_.push_back(Channel{audio::kMicChannel, "Microphone", folder / "microphone.wav"});
+    auto add = [&](int number, std::string label, std::filesystem::path file) {
+      Channel& channel = channels_.emplace_back();
+      channel.number = number;
+      channel.label = std::move(label);
+      channel.file = std::move(file);
+    };
+    if (options_.mic) add(audio::kMicChannel, "Microphone", folder / "microphone.wav");
     if (options_.output || options_.app_pid)
-      channels_.push_back(
-          Channel{audio::kSystemChannel, options_.app_pid ? "App audio" : "System audio", folder / "other-party.wav"});
+      add(audio::kSystemChannel, options_.app_pid ? "App audio" : "System audio", folder / "other-party.wav");
     for (auto& channel : channels_) {
       auto wav = WavFile::create(channel.file);
       if (!wav) {
@@ -197,6 +205,14 @@ class Recorder {
     began_ = Clock::now();
   }
 
+  std::uint64_t wanted() const { return static_cast<std::uint64_t>(options_.seconds) * WavFile::kRate; }
+
+  bool all_full() const {
+    for (const auto& channel : channels_)
+      if (channel.thread && channel.meter.total().samples < wanted()) return false;
+    return true;
+  }
+
   Channel* channel(int number) {
     for (auto& c : channels_)
       if (c.number == number) return &c;
@@ -209,7 +225,9 @@ class Recorder {
       if (!target) continue;
       const std::string kind = event.value("kind", "");
       if (kind == "frame") {
-        const auto samples = decode_pcm(event.value("pcm", ""));
+        auto samples = decode_pcm(event.value("pcm", ""));
+        samples.resize(std::min<std::uint64_t>(samples.size(), wanted() - target->meter.total().samples));
+        if (samples.empty()) continue;
         if (target->wav && target->failure.empty()) {
           if (auto written = target->wav->append(samples); !written) {
             target->failure = written.error();
@@ -262,6 +280,9 @@ class Recorder {
       if (!channel.failure.empty()) status = kExitFailed;
       if (total.samples == 0) {
         err_ << channel.label << ": no audio arrived while recording.\n";
+        status = kExitFailed;
+      } else if (total.samples < wanted()) {
+        err_ << channel.label << ": audio arrived slower than real time; the file is short.\n";
         status = kExitFailed;
       } else if (channel.meter.digital_silence()) {
         err_ << channel.label << ": every sample was 0 (silence); nothing played, or the device is muted.\n";

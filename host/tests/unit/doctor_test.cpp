@@ -108,9 +108,9 @@ TEST(DoctorWav, HeaderDescribes16kMono16BitAndGrowsWithTheData) {
   const auto header = wav_header(16000);
   ASSERT_EQ(header.size(), 44u);
   const std::string expected(
-      "RIFF\x24\xFA\x00\x00WAVEfmt \x10\x00\x00\x00\x01\x00\x01\x00\x80\x3E\x00\x00"
+      "RIFF\x24\x7D\x00\x00WAVEfmt \x10\x00\x00\x00\x01\x00\x01\x00\x80\x3E\x00\x00"
       "\x00\x7D\x00\x00\x02\x00\x10\x00"
-      "data\x00\xFA\x00\x00",
+      "data\x00\x7D\x00\x00",
       44);
   EXPECT_EQ(header, expected);
 
