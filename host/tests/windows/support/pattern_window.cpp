@@ -17,13 +17,13 @@ std::wstring beside_this_program(const wchar_t* name) {
 
 }  // namespace
 
-PatternWindow::PatternWindow(int x, int y, int width, int height) : rect_{x, y, x + width, y + height} {
+PatternWindow::PatternWindow(int x, int y, int width, int height, bool page) : rect_{x, y, x + width, y + height} {
   static int count = 0;
   const std::wstring title =
       L"mirel-pattern-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++count);
   const std::wstring program = beside_this_program(L"mirel-test-pattern-window.exe");
   std::wstring command = L"\"" + program + L"\" " + std::to_wstring(x) + L" " + std::to_wstring(y) + L" " +
-                         std::to_wstring(width) + L" " + std::to_wstring(height) + L" " + title;
+                         std::to_wstring(width) + L" " + std::to_wstring(height) + L" " + title + (page ? L" page" : L"");
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
@@ -58,5 +58,6 @@ long PatternWindow::ask(UINT message) const {
 
 long PatternWindow::wheel_count() const { return ask(WM_APP + 1); }
 long PatternWindow::wheel_delta() const { return ask(WM_APP + 2); }
+long PatternWindow::offset() const { return ask(WM_APP + 3); }
 
 }  // namespace mirel::test

@@ -20,10 +20,11 @@ struct Rgb {
 inline constexpr Rgb kQuadrants[] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
 
 // The test pattern window in a process of its own (mirel-test-pattern-window.exe beside the
-// test program), at a screen rectangle in physical pixels. Ended with the object.
+// test program), at a screen rectangle in physical pixels: the quadrants, or with `page` the
+// long page of scroll_pattern.h. Ended with the object.
 class PatternWindow {
  public:
-  PatternWindow(int x, int y, int width, int height);
+  PatternWindow(int x, int y, int width, int height, bool page = false);
   ~PatternWindow();
   PatternWindow(const PatternWindow&) = delete;
   PatternWindow& operator=(const PatternWindow&) = delete;
@@ -37,6 +38,8 @@ class PatternWindow {
   // The WM_MOUSEWHEEL messages it has had, and their summed delta.
   long wheel_count() const;
   long wheel_delta() const;
+  // Page rows scrolled past the top.
+  long offset() const;
 
   // Ends the process and waits for it.
   void end();
