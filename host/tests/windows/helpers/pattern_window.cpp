@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cwchar>
+#include <memory>
 #include <vector>
 
 #include "support/scroll_pattern.h"
@@ -49,6 +50,18 @@ void paint_page(HDC dc, const RECT& client) {
   SetDIBitsToDevice(dc, 0, 0, width, height, 0, 0, 0, height, pixels.data(), &info, DIB_RGB_COLORS);
 }
 
+struct ArgvFree {
+  void operator()(LPWSTR* argv) const { LocalFree(argv); }
+};
+
+struct Brush {
+  explicit Brush(COLORREF colour) : handle(CreateSolidBrush(colour)) {}
+  ~Brush() { DeleteObject(handle); }
+  Brush(const Brush&) = delete;
+  Brush& operator=(const Brush&) = delete;
+  HBRUSH handle;
+};
+
 void paint(HWND window) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(window, &ps);
@@ -66,9 +79,8 @@ void paint(HWND window) {
                         {0, half_h, half_w, client.bottom},
                         {half_w, half_h, client.right, client.bottom}};
   for (int i = 0; i < 4; ++i) {
-    HBRUSH brush = CreateSolidBrush(kQuadrants[i]);
-    FillRect(dc, &parts[i], brush);
-    DeleteObject(brush);
+    const Brush brush(kQuadrants[i]);
+    FillRect(dc, &parts[i], brush.handle);
   }
   EndPaint(window, &ps);
 }
@@ -108,7 +120,8 @@ LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lpar
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   int argc = 0;
-  LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  const std::unique_ptr<LPWSTR, ArgvFree> arguments(CommandLineToArgvW(GetCommandLineW(), &argc));
+  LPWSTR* argv = arguments.get();
   if (!argv || argc < 6 || argc > 7) return 2;
   page_mode = argc == 7 && std::wcscmp(argv[6], L"page") == 0;
   // Pixels as the tests measure them, whatever the monitor's scale.
@@ -123,7 +136,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   if (!RegisterClassW(&window_class)) return 1;
   HWND window = CreateWindowExW(WS_EX_TOPMOST, window_class.lpszClassName, argv[5], WS_POPUP | WS_VISIBLE, x, y, width,
                                 height, nullptr, nullptr, instance, nullptr);
-  LocalFree(argv);
   if (!window) return 1;
   SetForegroundWindow(window);
 
