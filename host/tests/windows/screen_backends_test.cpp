@@ -134,7 +134,9 @@ TEST(Win32CaptureProtection, ReadsAndSetsAffinityOrSaysExactlyWhyNot) {
   EXPECT_TRUE(off) << off.error();
 
   auto flushed = protection.flush();
-  if (!flushed) EXPECT_TRUE(std::regex_match(flushed.error(), system_text)) << flushed.error();
+  if (!flushed) {
+    EXPECT_TRUE(std::regex_match(flushed.error(), system_text)) << flushed.error();
+  }
 
   auto handle = privacy::read_capture_mode(protection, "region");
   ASSERT_FALSE(handle);
