@@ -21,6 +21,10 @@ add_library(mirel-windows STATIC
 target_link_libraries(mirel-windows PUBLIC mirel-core)
 # System libraries, by concern.
 target_link_libraries(mirel-windows PUBLIC advapi32 bcrypt)  # account: Credential Manager, BCrypt
+target_link_libraries(mirel-windows PUBLIC user32 gdi32 dwmapi)  # screen: GDI capture, affinity, input
+
+# mirel-doctor's logic joins the core here too, so its unit tests run under Wine.
+include(${CMAKE_CURRENT_SOURCE_DIR}/cmake/doctor.cmake)
 
 if(MIREL_TESTS)
   enable_testing()
