@@ -123,8 +123,11 @@ TEST(DoctorWav, HeaderDescribes16kMono16BitAndGrowsWithTheData) {
     ASSERT_TRUE(wav->append(std::span(samples, 1)));
     EXPECT_EQ(wav->samples(), 4u);
   }
-  std::ifstream in(path, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  std::string bytes;
+  {
+    std::ifstream in(path, std::ios::binary);  // closed before the removal, which Windows needs
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
   std::filesystem::remove(path);
   EXPECT_EQ(bytes, wav_header(4) + std::string("\x01\x00\xFE\xFF\xFF\x7F\x01\x00", 8));
 
