@@ -12,9 +12,9 @@ constexpr std::size_t kMaxAttemptId = 64;
 // Everything after the attempt became current. Every path closes the listener.
 ListenerOutcome run_attempt(const SignInServices& services, const std::string& api_url, const std::string& state,
                             const std::string& challenge, const std::atomic<bool>& cancel) {
-  auto listener = LoopbackListener::open();
+  auto listener = platform::open_loopback_server();
   if (!listener) return {std::nullopt, "failed: " + listener.error()};
-  auto address = google_start_address(api_url, listener->port(), challenge, state);
+  auto address = google_start_address(api_url, (*listener)->port(), challenge, state);
   if (!address) return {std::nullopt, "failed: " + address.error()};
   if (auto opened = services.open_browser(*address); !opened)
     return {std::nullopt, "failed: couldn't open the browser: " + opened.error()};

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
 
 namespace mirel {
 
@@ -36,10 +37,8 @@ std::uint32_t errno_code(int error) {
 }
 
 std::string errno_error_text(int error) {
-  char buffer[256];
-  // GNU strerror_r returns the text, which may or may not live in the buffer.
-  const char* text = strerror_r(error, buffer, sizeof buffer);
-  return os_error_text(text ? text : "", errno_code(error));
+  // The C library's strerror text, read in a thread-safe way on every platform.
+  return os_error_text(std::generic_category().message(error), errno_code(error));
 }
 
 }  // namespace mirel

@@ -18,12 +18,15 @@ Result<std::vector<std::uint8_t>> encode_png_libpng(std::uint32_t width, std::ui
                                                     std::span<const std::uint8_t> rgba, PngColor color);
 Result<std::vector<std::uint8_t>> encode_png_spng(std::uint32_t width, std::uint32_t height,
                                                   std::span<const std::uint8_t> rgba, PngColor color);
+// The same file format written with zlib alone: the encoder where those libraries are not built.
+Result<std::vector<std::uint8_t>> encode_png_zlib(std::uint32_t width, std::uint32_t height,
+                                                  std::span<const std::uint8_t> rgba, PngColor color);
 
 // The encoder the program uses (the faster of the two at the same settings, see host/bench).
 Result<std::vector<std::uint8_t>> encode_png(std::uint32_t width, std::uint32_t height,
                                              std::span<const std::uint8_t> rgba, PngColor color = PngColor::Rgba);
 
-// Compression both encoders use: a fast zlib level suits screenshots that go out at once.
+// Compression every encoder uses: a fast zlib level suits screenshots that go out at once.
 inline constexpr int kPngCompressionLevel = 3;
 
 inline Result<std::vector<std::uint8_t>> encode_png_rgba(int width, int height, std::span<const std::uint8_t> rgba) {

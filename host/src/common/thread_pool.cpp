@@ -1,13 +1,13 @@
 #include "common/thread_pool.h"
 
-#include <pthread.h>
-
 #include <cstdio>
 #include <exception>
 
+#include "platform/thread_name.h"
+
 namespace mirel {
 
-void name_this_thread(const std::string& name) { pthread_setname_np(pthread_self(), name.substr(0, 15).c_str()); }
+void name_this_thread(const std::string& name) { platform::name_current_thread(name); }
 
 ThreadPool::ThreadPool(std::string name, std::size_t workers, bool growable)
     : name_(std::move(name)), growable_(growable) {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
-#include <png.h>
 
+#include "png_decoders.h"
 #include "screen/icon_pixels.h"
 
 namespace mirel::screen {
@@ -47,29 +47,12 @@ TEST(AppIconPixels, AlphaComesFromTheMaskWhenTheIconHasNone) {
 std::vector<std::uint8_t> decode(const std::string& url) {
   const std::string prefix = "data:image/png;base64,";
   EXPECT_TRUE(url.starts_with(prefix));
-  std::string b64 = url.substr(prefix.size());
-  static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::vector<std::uint8_t> bytes;
-  std::uint32_t buffer = 0;
-  int bits = 0;
-  for (char c : b64) {
-    if (c == '=') break;
-    buffer = (buffer << 6) | static_cast<std::uint32_t>(alphabet.find(c));
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      bytes.push_back(static_cast<std::uint8_t>((buffer >> bits) & 0xFF));
-    }
-  }
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  EXPECT_TRUE(png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()));
-  EXPECT_EQ(image.width, 32u);
-  EXPECT_EQ(image.height, 32u);
-  image.format = PNG_FORMAT_RGBA;
-  std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
-  EXPECT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
-  return pixels;
+  const auto image = testing_png::decode_png(testing_png::from_base64(url.substr(prefix.size())));
+  EXPECT_TRUE(image);
+  if (!image) return {};
+  EXPECT_EQ(image->width, 32u);
+  EXPECT_EQ(image->height, 32u);
+  return image->pixels;
 }
 
 TEST(AppIconPixels, DataUrlHoldsThe32By32RgbaPng) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <vector>
 
 #include "audio/audio_event.h"
@@ -43,7 +44,8 @@ TEST(DownmixTest, StereoToneAtNinetyPercentKeepsItsRms) {
   constexpr double kAmplitude = 0.9 * 32767;
   std::vector<std::int16_t> stereo;
   for (int i = 0; i < 800; ++i) {
-    const auto s = static_cast<std::int16_t>(std::lround(kAmplitude * std::sin(2 * M_PI * 440 * i / 16000.0)));
+    const auto s =
+        static_cast<std::int16_t>(std::lround(kAmplitude * std::sin(2 * std::numbers::pi * 440 * i / 16000.0)));
     stereo.insert(stereo.end(), {s, s});
   }
   std::vector<std::int16_t> mono;

@@ -206,11 +206,7 @@ TEST_F(GoogleSignInTest, HostileLocalTrafficNeitherDelaysNorEndsTheAttempt) {
 TEST_F(GoogleSignInTest, AFloodOfIdleConnectionsDoesNotTakeAThreadEach) {
   auto& call = start("attempt");
   const auto address = opener.wait_for();
-  auto threads = [] {
-    std::size_t count = 0;
-    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++count;
-    return count;
-  };
+  const auto threads = testing_browser::thread_count;
   const auto before = threads();
   std::vector<Connection> idle;
   for (int i = 0; i < 2000; ++i) idle.emplace_back(address.port);

@@ -40,23 +40,6 @@ std::optional<platform::RgbaImage> decode_with_spng(std::span<const std::uint8_t
   return out;
 }
 
-int png_color_type(std::span<const std::uint8_t> file) { return file.size() > 25 ? file[25] : -1; }
-
-std::vector<std::uint8_t> from_base64(const std::string& text) {
-  static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::vector<std::uint8_t> out;
-  std::uint32_t buffer = 0;
-  int bits = 0;
-  for (char c : text) {
-    if (c == '=') break;
-    buffer = (buffer << 6) | static_cast<std::uint32_t>(alphabet.find(c));
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out.push_back(static_cast<std::uint8_t>((buffer >> bits) & 0xff));
-    }
-  }
-  return out;
-}
+std::optional<platform::RgbaImage> decode_png(std::span<const std::uint8_t> file) { return decode_with_libpng(file); }
 
 }  // namespace mirel::testing_png

@@ -8,6 +8,7 @@ namespace {
 
 using testing_png::decode_with_libpng;
 using testing_png::decode_with_spng;
+using testing_png::decode_with_zlib;
 using testing_png::png_color_type;
 
 // A small image with every kind of edge: a 1-pixel checkerboard, flat colours, partial alpha.
@@ -33,7 +34,10 @@ TEST(PngRoundTrip, EachEncoderDecodesWithTheOtherLibrary) {
     decltype(&decode_with_spng) decode;
   };
   const Case cases[] = {{"libspng -> libpng", encode_png_spng, decode_with_libpng},
-                        {"libpng -> libspng", encode_png_libpng, decode_with_spng}};
+                        {"libpng -> libspng", encode_png_libpng, decode_with_spng},
+                        // The Windows build's encoder, and the decoder its tests read with.
+                        {"zlib -> libpng", encode_png_zlib, decode_with_libpng},
+                        {"libpng -> zlib", encode_png_libpng, decode_with_zlib}};
   for (const auto& c : cases) {
     for (PngColor color : {PngColor::Rgba, PngColor::Rgb}) {
       auto file = c.encode(image.width, image.height, image.pixels, color);
@@ -53,7 +57,7 @@ TEST(PngRoundTrip, EachEncoderDecodesWithTheOtherLibrary) {
 
 TEST(PngRoundTrip, PixelsThatDoNotMatchTheSizeAreRefused) {
   const std::vector<std::uint8_t> short_pixels(10);
-  for (auto encode : {encode_png_spng, encode_png_libpng}) {
+  for (auto encode : {encode_png_spng, encode_png_libpng, encode_png_zlib}) {
     EXPECT_EQ(encode(2, 2, short_pixels, PngColor::Rgba).error(),
               "PNG encoding failed: the pixels do not match the size");
     EXPECT_FALSE(encode(0, 1, {}, PngColor::Rgba));

@@ -67,7 +67,7 @@ class ScreenCommands : public testing::Test {
 
   static platform::RgbaImage decode(const Json& result) {
     auto file = testing_png::from_base64(result.at("pngBase64").get<std::string>());
-    return testing_png::decode_with_libpng(file).value();
+    return testing_png::decode_png(file).value();
   }
 
   static void expect_from_desktop(const platform::RgbaImage& image, int x, int y, int step = 1) {

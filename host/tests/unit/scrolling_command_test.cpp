@@ -60,7 +60,7 @@ TEST_F(ScrollingCommand, ReturnsTheJoinedPageWithAllSixKeys) {
   EXPECT_EQ(ok["width"], 400);
   EXPECT_EQ(ok["height"], 700);
   // An RGB file: the decoder hands it back with alpha 255, as the page was drawn.
-  const auto image = testing_png::decode_with_libpng(testing_png::from_base64(ok["pngBase64"])).value();
+  const auto image = testing_png::decode_png(testing_png::from_base64(ok["pngBase64"])).value();
   EXPECT_EQ(image.pixels, desktop->page.pixels);
   EXPECT_TRUE(shell.window("main")->flags.visible);
 }

@@ -252,8 +252,8 @@ TEST_F(UpdaterTest, ACopyUpdatedElsewhereNeverUpdatesItself) {
   make_updater();
   EXPECT_EQ(updater->check("https://updates.example")->dump(), "null");
   std::vector<Json> messages;
-  EXPECT_EQ(download(messages).error(), "This copy of Mirel is updated by your system's package manager.");
-  EXPECT_EQ(updater->install().error(), "This copy of Mirel is updated by your system's package manager.");
+  EXPECT_EQ(download(messages).error(), kManagedCopyText);
+  EXPECT_EQ(updater->install().error(), kManagedCopyText);
   EXPECT_TRUE(http.requests().empty());
 }
 

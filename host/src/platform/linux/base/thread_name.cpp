@@ -1,0 +1,9 @@
+#include "platform/thread_name.h"
+
+#include <pthread.h>
+
+namespace mirel::platform {
+
+void name_current_thread(const std::string& name) { pthread_setname_np(pthread_self(), name.substr(0, 15).c_str()); }
+
+}  // namespace mirel::platform
