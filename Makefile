@@ -1,5 +1,5 @@
 # The README's two commands are `make run` and `make test`; both install what they need first.
-.PHONY: all bootstrap build web service host run test test-asan test-host test-web test-service test-e2e bench lint format clean
+.PHONY: all bootstrap build windows web service host run test test-asan test-host test-web test-service test-e2e bench lint format clean
 
 # The service address a build talks to by default. A release build sets the real one.
 MIREL_API_URL ?= http://127.0.0.1:8787
@@ -34,6 +34,16 @@ build/mirel: build/build.ninja web/dist/index.html FORCE
 	ninja -C build -j2
 
 FORCE:
+
+# The Windows build of the core and its backends, cross-compiled with mingw-w64 into build-win/
+# (`wine build-win/mirel-tests.exe`; scripts/windows-tests runs every Windows test under Wine).
+# The build tool that embeds the configuration comes from the Linux build.
+windows: bootstrap build/build.ninja
+	ninja -C build -j2 mirel-embed
+	@test -f build-win/build.ninja || cmake -S host -B build-win -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
+		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/host/cmake/toolchains/mingw-w64-x86_64.cmake \
+		-DMIREL_WERROR=ON -DMIREL_EMBED=$(CURDIR)/build/mirel-embed
+	ninja -C build-win -j2
 
 run: build
 	@scripts/run
@@ -84,4 +94,4 @@ format: bootstrap
 	find host -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf build web/dist service/dist
+	rm -rf build build-win web/dist service/dist
