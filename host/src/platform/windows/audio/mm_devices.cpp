@@ -1,6 +1,5 @@
 #include "platform/windows/audio/mm_devices.h"
 
-#include <functiondiscoverykeys_devpkey.h>
 #include <propvarutil.h>
 
 #include "platform/windows/audio/hresult_text.h"
@@ -10,7 +9,9 @@ namespace mirel::platform::windows {
 
 namespace {
 constexpr const char* kUnknownDevice = "Unknown device";
-}
+// PKEY_Device_FriendlyName, defined here: the toolchain's import libraries do not carry it.
+constexpr PROPERTYKEY kFriendlyName{{0xa45c254e, 0xdf1c, 0x4efd, {0x80, 0x20, 0x67, 0xd1, 0x46, 0xa8, 0x50, 0xe0}}, 14};
+}  // namespace
 
 Result<ComPtr<IMMDeviceEnumerator>> create_device_enumerator() {
   ComPtr<IMMDeviceEnumerator> enumerator;
@@ -35,7 +36,7 @@ std::string friendly_name(IMMDevice& device) {
   ComPtr<IPropertyStore> store;
   if (FAILED(device.OpenPropertyStore(STGM_READ, store.put())) || !store) return kUnknownDevice;
   PropVariant value;
-  if (FAILED(store->GetValue(PKEY_Device_FriendlyName, value.put()))) return kUnknownDevice;
+  if (FAILED(store->GetValue(kFriendlyName, value.put()))) return kUnknownDevice;
   CoTaskString text;
   if (FAILED(PropVariantToStringAlloc(value.get(), text.put())) || !text.get()) return kUnknownDevice;
   return narrow(text.get());
