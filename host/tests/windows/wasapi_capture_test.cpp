@@ -167,8 +167,9 @@ TEST(WasapiCaptureTest, ApplicationLoopbackAnswersWithOneOfItsOwnTexts) {
     return;
   }
   const std::string code = R"(\(0x[0-9A-F]{8}\))";
-  const std::regex texts("couldn't start app audio capture: (.+ )?" + code + "|activation timed out|capture was refused: (.+ )?" +
-                         code + "|no audio client returned|(.+ )?" + code);
+  const std::regex texts("couldn't start app audio capture: (.+ )?" + code +
+                         "|activation timed out|capture was refused: (.+ )?" + code +
+                         "|no audio client returned|(.+ )?" + code);
   EXPECT_TRUE(std::regex_match(opened.error(), texts)) << opened.error();
   RecordProperty("process_loopback", opened.error());
 

@@ -31,9 +31,9 @@ TEST(WasapiSessionsTest, OwnToneIsListedWithItsPeakWhereTheSystemEnumeratesSessi
     return;
   }
   RecordProperty("sessions", "enumerated");
-  EXPECT_TRUE(std::any_of(listed->begin(), listed->end(),
-                          [&](const auto& session) { return session.pid == own && session.active; }))
-      << "this process's tone is an active session of an output";
+  EXPECT_TRUE(std::any_of(listed->begin(), listed->end(), [&](const auto& session) {
+    return session.pid == own && session.active;
+  })) << "this process's tone is an active session of an output";
   EXPECT_TRUE(std::any_of(snapshot->sessions.begin(), snapshot->sessions.end(),
                           [&](const auto& session) { return session.pid == own; }));
 }

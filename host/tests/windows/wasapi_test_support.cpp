@@ -9,14 +9,11 @@
 #include <numbers>
 #include <sstream>
 
-#include "platform/clock.h"
-#include "platform/windows/apps/toolhelp_processes.h"
 #include "platform/windows/audio/com.h"
 #include "platform/windows/audio/hresult_text.h"
 #include "platform/windows/audio/mm_devices.h"
-#include "platform/windows/audio/wasapi_capture.h"
 #include "platform/windows/audio/wasapi_endpoints.h"
-#include "platform/windows/audio/wasapi_sessions.h"
+#include "platform/windows/audio/windows_capture_backend.h"
 #include "platform/windows/base/wide_text.h"
 
 namespace mirel::test {
@@ -24,16 +21,6 @@ namespace mirel::test {
 using platform::windows::ComApartment;
 using platform::windows::ComPtr;
 using platform::windows::hresult_text;
-
-std::shared_ptr<audio::CaptureBackend> wasapi_backend() {
-  auto backend = std::make_shared<audio::CaptureBackend>();
-  backend->endpoints = std::make_shared<platform::windows::WasapiEndpoints>();
-  backend->streams = std::make_shared<platform::windows::WasapiCaptureStreams>();
-  backend->processes = std::make_shared<platform::windows::ToolhelpProcesses>();
-  backend->sessions = std::make_shared<platform::windows::WasapiSessions>();
-  backend->clock = std::shared_ptr<platform::Clock>(&platform::steady_clock(), [](platform::Clock*) {});
-  return backend;
-}
 
 std::optional<platform::AudioEndpoint> endpoint_named(platform::AudioDirection direction, const std::string& name) {
   auto listed = platform::windows::WasapiEndpoints().list(direction);
@@ -103,9 +90,8 @@ std::optional<std::string> unix_shell(const std::string& script) {
   const std::string base =
       "/tmp/mirel-wine-test-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++serial);
   // The script's output and then its exit status land in files both sides can see (Z: is /).
-  const std::string command =
-      "Z:\\bin\\sh -c \"(" + script + ") > " + base + ".out; echo $? > " + base + ".tmp; mv " + base + ".tmp " + base +
-      ".status\"";
+  const std::string command = "Z:\\bin\\sh -c \"(" + script + ") > " + base + ".out; echo $? > " + base + ".tmp; mv " +
+                              base + ".tmp " + base + ".status\"";
   std::wstring line = platform::windows::widen(command);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -152,8 +138,8 @@ bool SpareSink::unload() {
 }
 
 Result<void> Capture::start(audio::CaptureRequest request) {
-  auto started =
-      audio::start_capture_work(wasapi_backend(), std::move(request), log.sink(), [done = finished] { done->set_value(); });
+  auto started = audio::start_capture_work(platform::windows::windows_capture_backend(), std::move(request), log.sink(),
+                                           [done = finished] { done->set_value(); });
   if (!started) return fail(started.error());
   result = started->result;
   stop.emplace(std::move(started->stop));

@@ -14,9 +14,6 @@
 
 namespace mirel::test {
 
-// The Windows backends on the system's (here: Wine's) audio, with the real clock.
-std::shared_ptr<audio::CaptureBackend> wasapi_backend();
-
 // The active endpoint of a direction with this friendly name.
 std::optional<platform::AudioEndpoint> endpoint_named(platform::AudioDirection direction, const std::string& name);
 

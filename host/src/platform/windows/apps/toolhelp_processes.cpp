@@ -26,8 +26,8 @@ std::vector<ProcessEntry> ToolhelpProcesses::snapshot() {
   entry.dwSize = kEntrySize;
   for (BOOL more = Process32FirstW(snapshot.get(), &entry); more; more = Process32NextW(snapshot.get(), &entry)) {
     const std::size_t length = wcsnlen(entry.szExeFile, MAX_PATH);
-    entries.push_back({entry.th32ProcessID, entry.th32ParentProcessID,
-                       narrow(std::wstring_view(entry.szExeFile, length))});
+    entries.push_back(
+        {entry.th32ProcessID, entry.th32ParentProcessID, narrow(std::wstring_view(entry.szExeFile, length))});
   }
   return entries;
 }
@@ -39,8 +39,8 @@ std::optional<std::string> ToolhelpProcesses::image_path(std::uint32_t pid) {
   DWORD length = kImagePathUnits;
   if (!QueryFullProcessImageNameW(process.get(), 0, path, &length)) return std::nullopt;
   // Text only: a path with unpaired surrogates has no UTF-8 form.
-  const int size = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, path, static_cast<int>(length), nullptr, 0,
-                                       nullptr, nullptr);
+  const int size =
+      WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, path, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
   if (size <= 0 && length != 0) return std::nullopt;
   return narrow(std::wstring_view(path, length));
 }

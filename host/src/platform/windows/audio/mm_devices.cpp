@@ -15,8 +15,8 @@ constexpr PROPERTYKEY kFriendlyName{{0xa45c254e, 0xdf1c, 0x4efd, {0x80, 0x20, 0x
 
 Result<ComPtr<IMMDeviceEnumerator>> create_device_enumerator() {
   ComPtr<IMMDeviceEnumerator> enumerator;
-  const HRESULT hr = CoCreateInstance(__uuidof(MMDeviceEnumerator), nullptr, CLSCTX_ALL,
-                                      __uuidof(IMMDeviceEnumerator), enumerator.put_void());
+  const HRESULT hr = CoCreateInstance(__uuidof(MMDeviceEnumerator), nullptr, CLSCTX_ALL, __uuidof(IMMDeviceEnumerator),
+                                      enumerator.put_void());
   if (FAILED(hr)) return fail(hresult_text(hr));
   if (!enumerator) return fail(hresult_text(E_POINTER));
   return enumerator;

@@ -1,11 +1,11 @@
 #include "platform/windows/audio/wasapi_sessions.h"
 
 #include <audiopolicy.h>
-#include "platform/windows/audio/audio_meter.h"
 #include <mmdeviceapi.h>
 
 #include <functional>
 
+#include "platform/windows/audio/audio_meter.h"
 #include "platform/windows/audio/com.h"
 #include "platform/windows/audio/hresult_text.h"
 #include "platform/windows/audio/mm_devices.h"

@@ -37,8 +37,7 @@ class WasapiStream final : public AudioStream {
   Result<void> start() {
     const WAVEFORMATEX format = capture_format();
     const DWORD flags = kStreamFlags | (source_.loopback ? AUDCLNT_STREAMFLAGS_LOOPBACK : 0);
-    HRESULT hr =
-        source_.client->Initialize(AUDCLNT_SHAREMODE_SHARED, flags, kBufferDuration, 0, &format, nullptr);
+    HRESULT hr = source_.client->Initialize(AUDCLNT_SHAREMODE_SHARED, flags, kBufferDuration, 0, &format, nullptr);
     if (FAILED(hr)) return fail(hresult_text(hr));
     event_ = UniqueHandle(CreateEventW(nullptr, FALSE, FALSE, nullptr));
     if (!event_) return fail(last_error_text());
@@ -46,8 +45,7 @@ class WasapiStream final : public AudioStream {
     if (FAILED(hr = source_.client->GetService(__uuidof(IAudioCaptureClient), capture_.put_void())))
       return fail(hresult_text(hr));
     if (!capture_) return fail(hresult_text(E_POINTER));
-    if (!source_.endpoint_id.empty())
-      watch_.emplace(std::move(source_.enumerator), source_.endpoint_id, event_.get());
+    if (!source_.endpoint_id.empty()) watch_.emplace(std::move(source_.enumerator), source_.endpoint_id, event_.get());
     if (FAILED(hr = source_.client->Start())) return fail(hresult_text(hr));
     started_ = true;
     return {};
