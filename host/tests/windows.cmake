@@ -20,8 +20,8 @@ set_tests_properties(mirel-tests PROPERTIES LABELS windows)
 # The Windows backends on the real (Wine's) facilities.
 file(GLOB WINDOWS_TESTS CONFIGURE_DEPENDS windows/*.cpp)
 if(WINDOWS_TESTS)
-  add_executable(mirel-windows-tests ${WINDOWS_TESTS} windows/support/pattern_window.cpp)
-  target_include_directories(mirel-windows-tests PRIVATE unit windows)
+  add_executable(mirel-windows-tests ${WINDOWS_TESTS} helpers/capture_event_log.cpp windows/support/pattern_window.cpp)
+  target_include_directories(mirel-windows-tests PRIVATE unit helpers windows)
   target_link_libraries(mirel-windows-tests PRIVATE mirel-windows gtest_main gmock)
   set_target_properties(mirel-windows-tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
   add_test(NAME mirel-windows-tests COMMAND mirel-windows-tests)
@@ -39,3 +39,4 @@ set_target_properties(mirel-test-pattern-window PROPERTIES RUNTIME_OUTPUT_DIRECT
 if(TARGET mirel-windows-tests)
   add_dependencies(mirel-windows-tests mirel-test-pattern-window)
 endif()
+

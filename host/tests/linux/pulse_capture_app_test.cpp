@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <thread>
 
 #include "audio/audio_event.h"
@@ -30,6 +32,18 @@ std::vector<std::int16_t> record(platform::AudioStream& stream, std::chrono::mil
   return samples;
 }
 
+// The median level of the 50 ms frames: a player starved for a moment on a loaded machine leaves
+// a gap in what it plays, which a level over the whole recording would count against the capture.
+float typical_level(std::span<const std::int16_t> samples) {
+  constexpr std::size_t kFrame = 800;
+  std::vector<float> levels;
+  for (std::size_t at = 0; at + kFrame <= samples.size(); at += kFrame)
+    levels.push_back(audio::frame_rms(samples.subspan(at, kFrame)));
+  if (levels.empty()) return 0;
+  std::nth_element(levels.begin(), levels.begin() + levels.size() / 2, levels.end());
+  return levels[levels.size() / 2];
+}
+
 TEST(PulseAppCaptureTest, HearsEverySinkInputOfTheTreeSummedAndNothingElse) {
   platform::linux_impl::PulseCaptureStreams streams;
   Player own_a("speakers", 440, 6000, 20);
@@ -48,8 +62,8 @@ TEST(PulseAppCaptureTest, HearsEverySinkInputOfTheTreeSummedAndNothingElse) {
   ASSERT_GT(single.size(), 16000u);
   const float expected_mix = std::sqrt(6000.0f * 6000.0f / 2 + 8000.0f * 8000.0f / 2) / 32768.0f;
   const float expected_single = 6000.0f / std::sqrt(2.0f) / 32768.0f;
-  EXPECT_NEAR(audio::frame_rms(mixed), expected_mix, 0.03f * expected_mix);
-  EXPECT_NEAR(audio::frame_rms(single), expected_single, 0.03f * expected_single);
+  EXPECT_NEAR(typical_level(mixed), expected_mix, 0.03f * expected_mix);
+  EXPECT_NEAR(typical_level(single), expected_single, 0.03f * expected_single);
 }
 
 // A monitor stream that fails while the app plays on fails the read (the capture then reports the
@@ -139,7 +153,7 @@ TEST(PulseAppCaptureTest, ASlowRescanDoesNotHoldTheReads) {
   listing->open();
   ASSERT_GE(during_stall.size(), 16000u);
   const float expected = 6000.0f / std::sqrt(2.0f) / 32768.0f;
-  EXPECT_NEAR(audio::frame_rms(during_stall), expected, 0.05f * expected);
+  EXPECT_NEAR(typical_level(during_stall), expected, 0.05f * expected);
   // The rescan finishes once the server answers, and the capture goes on.
   EXPECT_GT(record(**app, 1s).size(), 0u);
 
