@@ -8,9 +8,9 @@
 #include <string>
 #include <utility>
 
+#include "platform/windows/audio/hresult_text.h"
 #include "platform/windows/screen/dpi_scope.h"
 #include "platform/windows/screen/gdi_handles.h"
-#include "platform/windows/screen/win32_error.h"
 
 namespace mirel::platform::windows {
 

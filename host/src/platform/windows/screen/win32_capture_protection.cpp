@@ -3,7 +3,7 @@
 #include <dwmapi.h>
 #include <windows.h>
 
-#include "platform/windows/screen/win32_error.h"
+#include "platform/windows/audio/hresult_text.h"
 
 namespace mirel::platform::windows {
 
@@ -29,7 +29,7 @@ Result<void> Win32CaptureProtection::write_affinity(NativeWindow window, std::ui
 
 Result<void> Win32CaptureProtection::flush() {
   const HRESULT result = DwmFlush();
-  if (FAILED(result)) return fail(hresult_text(static_cast<std::uint32_t>(result)));
+  if (FAILED(result)) return fail(hresult_text(result));
   return {};
 }
 

@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
+#include "platform/windows/audio/hresult_text.h"
 #include "platform/windows/screen/dpi_scope.h"
-#include "platform/windows/screen/win32_error.h"
 
 namespace mirel::platform::windows {
 
