@@ -116,10 +116,15 @@ class Recorder {
     start_channels();
     bool any = false;
     for (auto& channel : channels_) {
-      if (channel.thread)
+      if (channel.thread) {
         any = true;
-      else
-        err_ << channel.failure << '\n';
+        continue;
+      }
+      err_ << channel.failure << '\n';
+      // No empty file is left behind for a source that was not recorded.
+      channel.wav.reset();
+      std::error_code ignored;
+      std::filesystem::remove(channel.file, ignored);
     }
     if (!any) return kExitFailed;
 

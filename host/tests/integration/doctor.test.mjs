@@ -5,7 +5,7 @@
 import assert from "node:assert/strict";
 import { execFile, spawn } from "node:child_process";
 import { once } from "node:events";
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { after, before, describe, it } from "node:test";
@@ -248,6 +248,7 @@ describe("mirel-doctor", () => {
       "App audio unavailable: the app isn't running.\n",
     );
     assert.equal(gone.stdout, "");
+    assert.ok(!existsSync(join(dir, "y", "other-party.wav")), "an empty file was left for the app");
 
     const unwritable = await doctor([
       "record",
