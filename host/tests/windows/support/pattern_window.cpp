@@ -23,7 +23,8 @@ PatternWindow::PatternWindow(int x, int y, int width, int height, bool page) : r
       L"mirel-pattern-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++count);
   const std::wstring program = beside_this_program(L"mirel-test-pattern-window.exe");
   std::wstring command = L"\"" + program + L"\" " + std::to_wstring(x) + L" " + std::to_wstring(y) + L" " +
-                         std::to_wstring(width) + L" " + std::to_wstring(height) + L" " + title + (page ? L" page" : L"");
+                         std::to_wstring(width) + L" " + std::to_wstring(height) + L" " + title +
+                         (page ? L" page" : L"");
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
