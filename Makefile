@@ -5,7 +5,16 @@
 MIREL_API_URL ?= http://127.0.0.1:8787
 MIREL_WEB_URL ?= $(MIREL_API_URL)
 BUILD_TYPE ?= RelWithDebInfo
+# The Windows tree is built for its tests under Wine: unoptimised and without debug information,
+# it compiles and links in a fraction of the time, and keeps its assertions.
+WINDOWS_BUILD_TYPE ?= Debug
 export MIREL_API_URL MIREL_WEB_URL
+
+# ccache (installed by bootstrap) when present; paths are hashed relative to the checkout, so a
+# fresh clone elsewhere reuses what an earlier build compiled.
+COMPILER_LAUNCHER = $$(command -v ccache >/dev/null && echo -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+export CCACHE_BASEDIR ?= $(CURDIR)
+export CCACHE_NOHASHDIR ?= 1
 
 WEB_SOURCES := $(shell find web/src web/public -type f 2>/dev/null) web/index.html web/overlay.html \
 	web/vite.config.ts web/package-lock.json $(wildcard web/build-settings.ts)
@@ -28,7 +37,7 @@ service/dist/.built: $(SERVICE_SOURCES)
 	@touch $@
 
 build/build.ninja: host/CMakeLists.txt
-	cmake -S host -B build -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DMIREL_WERROR=ON -DMIREL_API_URL=$(MIREL_API_URL)
+	cmake -S host -B build -G Ninja $(COMPILER_LAUNCHER) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DMIREL_WERROR=ON -DMIREL_API_URL=$(MIREL_API_URL)
 
 build/mirel: build/build.ninja web/dist/index.html FORCE
 	ninja -C build -j2
@@ -40,7 +49,7 @@ FORCE:
 # The build tool that embeds the configuration comes from the Linux build.
 windows: bootstrap build/build.ninja
 	ninja -C build -j2 mirel-embed
-	@test -f build-win/build.ninja || cmake -S host -B build-win -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
+	@test -f build-win/build.ninja || cmake -S host -B build-win -G Ninja $(COMPILER_LAUNCHER) -DCMAKE_BUILD_TYPE=$(WINDOWS_BUILD_TYPE) -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DCMAKE_C_FLAGS_DEBUG=-O0 \
 		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/host/cmake/toolchains/mingw-w64-x86_64.cmake \
 		-DMIREL_WERROR=ON -DMIREL_EMBED=$(CURDIR)/build/mirel-embed
 	ninja -C build-win -j2
@@ -51,11 +60,11 @@ run: build
 test: build
 	@scripts/test-all
 
-# The host's unit tests built with AddressSanitizer and UndefinedBehaviorSanitizer, in their own tree.
-test-asan: bootstrap
-	cmake -S host -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMIREL_WERROR=ON -DMIREL_SANITIZE=address,undefined
-	ninja -C build-asan -j2 mirel-unit-tests
-	ctest --test-dir build-asan -L unit
+# The host's suites (units, the real desktop, the executable, PipeWire, Wayland) against a build
+# with AddressSanitizer and UndefinedBehaviorSanitizer in its own tree, build-asan; the page build
+# is shared. Not part of `make test`: it takes about 12 minutes more.
+test-asan: bootstrap web/dist/index.html service/dist/.built
+	@scripts/test-asan
 
 # Packaging. `make install PREFIX=/usr DESTDIR=/tmp/root`; the release targets take the minisign
 # secret key's path: `make publish MINISIGN_KEY=~/mirel.key`.
@@ -80,6 +89,8 @@ publish: build
 bench: build
 	for b in build/bench/mirel-bench-*; do scripts/desktop-env "$$b" || exit 1; done
 	scripts/desktop-env node host/bench/live_session_cpu.mjs
+	scripts/desktop-env node host/bench/startup.mjs
+	scripts/desktop-env node host/bench/memory.mjs
 	cd web && npm run --silent bench
 	cd service && npm run --silent bench
 

@@ -5,11 +5,12 @@
 // simulated interview streams transcript and answers. The streamed stretch is pinned: the technical
 // interview at speed 1, measured from its first answer on, so runs compare the same events.
 import { spawn } from "node:child_process";
-import { readFileSync, readdirSync, rmSync, writeFileSync, mkdtempSync } from "node:fs";
+import { readFileSync, rmSync, writeFileSync, mkdtempSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { playReplay, signIn, startInterview, tone } from "../tests/integration/live-flow.mjs";
 import { WebDriver, freshProfile, mirelPids, sleep, startService, waitFor } from "../tests/integration/mirel-driver.mjs";
+import { comm, descendants } from "./processes.mjs";
 
 const SECONDS = Number(process.argv[2] ?? 30);
 const TICK_MS = 1000 / 100; // USER_HZ
@@ -23,39 +24,6 @@ function cpuMs(pid) {
   } catch {
     return null;
   }
-}
-
-function comm(pid) {
-  try {
-    return readFileSync(`/proc/${pid}/comm`, "utf8").trim();
-  } catch {
-    return "";
-  }
-}
-
-/** Every process below `root`, by name. */
-function descendants(root) {
-  const parents = new Map();
-  for (const entry of readdirSync("/proc")) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
-      parents.set(Number(entry), Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]));
-    } catch {
-      // gone
-    }
-  }
-  const found = [];
-  const walk = (pid) => {
-    for (const [child, parent] of parents) {
-      if (parent === pid) {
-        found.push(child);
-        walk(child);
-      }
-    }
-  };
-  walk(root);
-  return found;
 }
 
 /** CPU ms per second of each named process over `seconds`. */

@@ -11,11 +11,11 @@ import { promisify } from "node:util";
 import { inflateSync } from "node:zlib";
 
 const run = promisify(execFile);
+// The host build the tests run: `build`, or another tree such as the sanitizer build `build-asan`.
+export const buildDir = resolve(process.env.MIREL_BUILD_DIR ?? new URL("../../../build", import.meta.url).pathname);
 // The test variant of the app: the same program, which also takes the tests' throwaway update key,
 // CA file and version. `mirel` itself never does.
-export const mirelBinary = resolve(
-  process.env.MIREL_BINARY ?? new URL("../../../build/mirel-test", import.meta.url).pathname,
-);
+export const mirelBinary = resolve(process.env.MIREL_BINARY ?? join(buildDir, "mirel-test"));
 // Process names of the app: the one under test, and copies of it installed as `mirel` (the kernel
 // keeps the first 15 bytes of a name).
 const mirelNames = new Set(["mirel", basename(mirelBinary).slice(0, 15)]);
@@ -26,10 +26,14 @@ export const serviceBinary = resolve(
 
 export const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
+// How much longer than usual the app may take: a sanitizer build runs several times slower. Only
+// bounds on waits scale; a wait still ends as soon as what it waits for holds.
+export const slowdown = Math.max(1, Number(process.env.MIREL_TEST_SLOWDOWN) || 1);
+
 /** Polls `probe` until it returns a truthy value or `timeoutMs` passes. The default is sized for a
  * cold, loaded machine: a wait ends as soon as the probe holds. */
 export async function waitFor(probe, { timeoutMs = 30000, intervalMs = 100, what = "condition" } = {}) {
-  const deadline = Date.now() + timeoutMs;
+  const deadline = Date.now() + timeoutMs * slowdown;
   let last;
   while (Date.now() < deadline) {
     try {
@@ -238,7 +242,8 @@ export async function attachToApp(env, port, app) {
     const page = await Promise.race([
       driver.session(),
       new Promise((_, reject) => {
-        timer = setTimeout(() => reject(new Error(`no WebDriver session on port ${port}: ${app.output()}`)), 60000);
+        const limit = 60000 * slowdown;
+        timer = setTimeout(() => reject(new Error(`no WebDriver session on port ${port}: ${app.output()}`)), limit);
       }),
     ]);
     await page.setTimeouts({ script: 120000 });
@@ -368,7 +373,10 @@ export class WebDriver {
       capabilities: { alwaysMatch: { "webkitgtk:browserOptions": options } },
     });
     if (!reply.value?.sessionId) throw new Error(`no WebDriver session: ${JSON.stringify(reply)}`);
-    return new MirelPage(this, reply.value.sessionId);
+    const page = new MirelPage(this, reply.value.sessionId);
+    // WebDriver's default bound on a script (30 s), scaled like every other wait.
+    if (slowdown > 1) await page.setTimeouts({ script: 30000 });
+    return page;
   }
 
   /** Ends the driver, then waits for the browsers it started (and WebKit's processes) to go. */
@@ -399,7 +407,8 @@ export class MirelPage {
 
   /** Sets WebDriver timeouts in ms, e.g. `{ script: 90000 }` for a long `evaluate`. */
   async setTimeouts(timeouts) {
-    await this.driver.request("POST", `/session/${this.id}/timeouts`, timeouts);
+    const scaled = Object.fromEntries(Object.entries(timeouts).map(([kind, ms]) => [kind, ms * slowdown]));
+    await this.driver.request("POST", `/session/${this.id}/timeouts`, scaled);
   }
 
   /** Waits until the page has loaded and its bridge is there. */
@@ -505,7 +514,10 @@ export class StatusNotifierHost {
   next() {
     if (this.lines.length) return Promise.resolve(this.lines.shift());
     return new Promise((resolve_, reject) => {
-      const timer = setTimeout(() => reject(new Error(`status notifier host is silent: ${this.errors}`)), 30000);
+      const timer = setTimeout(
+        () => reject(new Error(`status notifier host is silent: ${this.errors}`)),
+        30000 * slowdown,
+      );
       this.waiting.push((line) => {
         clearTimeout(timer);
         resolve_(line);
@@ -627,10 +639,7 @@ export async function screenPixels(x, y, width, height) {
   return stdout;
 }
 
-export const testWindowBinary = resolve(
-  process.env.MIREL_TEST_WINDOW ??
-    new URL("../../../build/mirel-test-window", import.meta.url).pathname,
-);
+export const testWindowBinary = resolve(process.env.MIREL_TEST_WINDOW ?? join(buildDir, "mirel-test-window"));
 
 /**
  * A window of the test's own at (x, y): `pattern` paints a 240 × 160 pattern (patternPixel),

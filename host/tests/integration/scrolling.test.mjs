@@ -8,14 +8,14 @@ import { execFile, spawn } from "node:child_process";
 import { once } from "node:events";
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join, resolve } from "node:path";
+import { join } from "node:path";
 import { randomUUID } from "node:crypto";
 import { after, before, describe, it } from "node:test";
 import { promisify } from "node:util";
-import { WebDriver, decodePng, freshProfile, visiblePanels, waitFor } from "./mirel-driver.mjs";
+import { WebDriver, buildDir, decodePng, freshProfile, visiblePanels, waitFor } from "./mirel-driver.mjs";
 
 const run = promisify(execFile);
-const pageBinary = resolve(new URL("../../../build/mirel-test-scroll-page", import.meta.url).pathname);
+const pageBinary = join(buildDir, "mirel-test-scroll-page");
 const AWAY = { x: 1700, y: 950 }; // where the user's pointer rests, outside the page
 
 /** The page window: its client area on the screen and its question-and-answer lines. */

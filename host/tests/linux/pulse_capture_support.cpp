@@ -47,6 +47,12 @@ std::string run_output(const std::string& command) {
 
 }  // namespace
 
+unsigned test_slowdown() {
+  const char* text = std::getenv("MIREL_TEST_SLOWDOWN");
+  const long value = text ? std::strtol(text, nullptr, 10) : 1;
+  return value > 1 ? static_cast<unsigned>(value) : 1u;
+}
+
 bool Player::wait_until_playing() const {
   const std::string owner = "application.process.id = \"" + std::to_string(pid_) + "\"";
   const auto end = std::chrono::steady_clock::now() + kPatience;

@@ -15,6 +15,10 @@
 
 namespace mirel::test {
 
+// How many times slower than usual the host runs (MIREL_TEST_SLOWDOWN, set by the sanitizer run;
+// 1 otherwise). Only bounds that depend on the scheduler keeping up widen by it.
+unsigned test_slowdown();
+
 // A capture backend on the real server: the catalog's endpoints and PulseCaptureStreams.
 std::shared_ptr<audio::CaptureBackend> pulse_backend();
 

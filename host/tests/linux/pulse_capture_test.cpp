@@ -74,9 +74,9 @@ TEST(PulseCaptureTest, MicrophoneAndSpeakerLoopbackDeliverTheirOwnSignalsAsFifty
 
   EXPECT_NEAR(static_cast<double>(mic_frames.size() - mic_before), 200, 2);
   // A loopback fills gaps of over 100 ms with silence at once; on a loaded machine a late burst
-  // of real data after such a gap adds a few frames.
+  // of real data after such a gap adds a few frames, more when the host runs slower.
   EXPECT_GE(system_frames.size() - system_before, 198u);
-  EXPECT_LE(system_frames.size() - system_before, 208u);
+  EXPECT_LE(system_frames.size() - system_before, 200u + 8u * test_slowdown());
   for (const auto& frame : mic_frames) ASSERT_EQ(frame["pcm"].get<std::string>().size(), 2136u);
   for (const auto& frame : system_frames) ASSERT_EQ(frame["pcm"].get<std::string>().size(), 2136u);
   const std::vector<Json> mic_steady(mic_frames.begin() + static_cast<long>(mic_before), mic_frames.end());
