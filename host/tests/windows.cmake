@@ -20,10 +20,23 @@ set_tests_properties(mirel-tests PROPERTIES LABELS windows)
 # The Windows backends on the real (Wine's) facilities.
 file(GLOB WINDOWS_TESTS CONFIGURE_DEPENDS windows/*.cpp)
 if(WINDOWS_TESTS)
-  add_executable(mirel-windows-tests ${WINDOWS_TESTS})
-  target_include_directories(mirel-windows-tests PRIVATE unit)
+  add_executable(mirel-windows-tests ${WINDOWS_TESTS} helpers/capture_event_log.cpp windows/support/pattern_window.cpp)
+  target_include_directories(mirel-windows-tests PRIVATE unit helpers windows)
   target_link_libraries(mirel-windows-tests PRIVATE mirel-windows gtest_main gmock)
   set_target_properties(mirel-windows-tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
   add_test(NAME mirel-windows-tests COMMAND mirel-windows-tests)
   set_tests_properties(mirel-windows-tests PROPERTIES LABELS windows)
 endif()
+
+# The pattern window the screen and input tests put on the desktop, beside the test program.
+add_executable(mirel-test-pattern-window WIN32 windows/helpers/pattern_window.cpp)
+target_include_directories(mirel-test-pattern-window PRIVATE windows)
+target_compile_definitions(mirel-test-pattern-window PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00 UNICODE
+                                                             _UNICODE)
+target_link_options(mirel-test-pattern-window PRIVATE -municode)
+target_link_libraries(mirel-test-pattern-window PRIVATE user32 gdi32 shell32)
+set_target_properties(mirel-test-pattern-window PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
+if(TARGET mirel-windows-tests)
+  add_dependencies(mirel-windows-tests mirel-test-pattern-window)
+endif()
+

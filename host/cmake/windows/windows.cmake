@@ -15,12 +15,20 @@ target_include_directories(mirel-core SYSTEM PUBLIC "${MIREL_SYSTEM_HEADERS}")
 # Windows implementations, one list per concern; a file dropped into the concern's folder joins it.
 file(GLOB WINDOWS_ACCOUNT_SOURCES CONFIGURE_DEPENDS src/platform/windows/account/*.cpp)
 file(GLOB WINDOWS_AUDIO_SOURCES CONFIGURE_DEPENDS src/platform/windows/audio/*.cpp)
+file(GLOB WINDOWS_APPS_SOURCES CONFIGURE_DEPENDS src/platform/windows/apps/*.cpp)
 file(GLOB WINDOWS_SCREEN_SOURCES CONFIGURE_DEPENDS src/platform/windows/screen/*.cpp)
 add_library(mirel-windows STATIC
-  ${WINDOWS_ACCOUNT_SOURCES} ${WINDOWS_AUDIO_SOURCES} ${WINDOWS_SCREEN_SOURCES})
+  ${WINDOWS_ACCOUNT_SOURCES} ${WINDOWS_AUDIO_SOURCES} ${WINDOWS_APPS_SOURCES} ${WINDOWS_SCREEN_SOURCES})
 target_link_libraries(mirel-windows PUBLIC mirel-core)
 # System libraries, by concern.
 target_link_libraries(mirel-windows PUBLIC advapi32 bcrypt)  # account: Credential Manager, BCrypt
+target_link_libraries(mirel-windows PUBLIC ole32 oleaut32 propsys uuid mmdevapi)  # audio: COM, MMDevice, WASAPI
+target_link_libraries(mirel-windows PUBLIC user32 gdi32)  # apps: icon extraction and DIB reading; screen
+target_link_libraries(mirel-windows PUBLIC dwmapi)  # screen: DwmFlush; GDI capture and input use user32 and gdi32 above
+
+# mirel-doctor: its logic joins the core (its unit tests run under Wine) and its program the
+# Windows backends.
+include(${CMAKE_CURRENT_SOURCE_DIR}/cmake/doctor.cmake)
 
 if(MIREL_TESTS)
   enable_testing()

@@ -10,35 +10,14 @@
 #include <vector>
 
 #include "audio/capture_session.h"
+#include "capture_event_log.h"
 #include "common/json.h"
 
 namespace mirel::test {
 
-// How long a test waits for what should happen soon. A wait ends as soon as it does, so only a
-// slow, loaded machine ever uses the whole of it.
-inline constexpr std::chrono::seconds kPatience{20};
-
 // How many times slower than usual the host runs (MIREL_TEST_SLOWDOWN, set by the sanitizer run;
 // 1 otherwise). Only bounds that depend on the scheduler keeping up widen by it.
 unsigned test_slowdown();
-
-// The capture's event channel as a list the test can inspect while the capture runs.
-class EventLog {
- public:
-  audio::EventSink sink();
-  std::vector<Json> events() const;
-  std::vector<Json> statuses(int channel) const;
-  std::vector<Json> frames(int channel) const;
-  // Polls (real time) until `ready` holds for the events or `limit` passes.
-  bool wait_until(const std::function<bool(const EventLog&)>& ready, std::chrono::milliseconds limit) const;
-
- private:
-  struct Shared {
-    std::mutex mutex;
-    std::vector<Json> events;
-  };
-  std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
-};
 
 // A capture backend on the real server: the catalog's endpoints and PulseCaptureStreams.
 std::shared_ptr<audio::CaptureBackend> pulse_backend();
@@ -84,7 +63,5 @@ class SpareSink {
  private:
   int module_ = -1;
 };
-
-float median_rms(const std::vector<Json>& frames);
 
 }  // namespace mirel::test

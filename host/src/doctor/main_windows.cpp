@@ -1,0 +1,40 @@
+// mirel-doctor on Windows: the audio catalog and capture on the MMDevice API, WASAPI and the
+// Toolhelp32 process table, as the app runs them.
+#include <windows.h>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "doctor/doctor.h"
+#include "platform/windows/audio/windows_capture_backend.h"
+
+namespace {
+
+std::string utf8(const wchar_t* text) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  if (size <= 1) return {};
+  std::string out(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), size, nullptr, nullptr);
+  out.pop_back();  // the terminator
+  return out;
+}
+
+}  // namespace
+
+// The wide entry point: device ids and folder names may be any Unicode text.
+int wmain(int argc, wchar_t** argv) {
+  using namespace mirel;
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) arguments.push_back(utf8(argv[i]));
+  // Device names and paths are written as UTF-8; the console shows them as such.
+  SetConsoleOutputCP(CP_UTF8);
+
+  auto capture = platform::windows::windows_capture_backend();
+  doctor::DoctorBackend backend;
+  backend.endpoints = capture->endpoints;
+  backend.sessions = capture->sessions;
+  backend.processes = capture->processes;
+  backend.capture = capture;
+  return doctor::run_doctor(backend, arguments, std::cout, std::cerr);
+}
