@@ -8,25 +8,13 @@
 
 #include "doctor/doctor.h"
 #include "platform/windows/audio/windows_capture_backend.h"
-
-namespace {
-
-std::string utf8(const wchar_t* text) {
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  if (size <= 1) return {};
-  std::string out(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), size, nullptr, nullptr);
-  out.pop_back();  // the terminator
-  return out;
-}
-
-}  // namespace
+#include "platform/windows/base/wide_text.h"
 
 // The wide entry point: device ids and folder names may be any Unicode text.
 int wmain(int argc, wchar_t** argv) {
   using namespace mirel;
   std::vector<std::string> arguments;
-  for (int i = 1; i < argc; ++i) arguments.push_back(utf8(argv[i]));
+  for (int i = 1; i < argc; ++i) arguments.push_back(mirel::platform::windows::narrow(argv[i]));
   // Device names and paths are written as UTF-8; the console shows them as such.
   SetConsoleOutputCP(CP_UTF8);
 

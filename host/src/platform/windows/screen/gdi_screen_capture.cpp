@@ -1,4 +1,5 @@
 #include "platform/windows/screen/gdi_screen_capture.h"
+#include "platform/windows/base/wide_text.h"
 
 #include <windows.h>
 
@@ -16,15 +17,6 @@ namespace mirel::platform::windows {
 
 namespace {
 
-std::string utf8(const wchar_t* text) {
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  if (size <= 1) return {};
-  std::string out(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), size, nullptr, nullptr);
-  out.pop_back();  // the terminator
-  return out;
-}
-
 // The monitor's rectangle as the DPI-aware caller sees it: physical pixels of the virtual desktop.
 std::optional<CaptureMonitor> describe(HMONITOR monitor) {
   MONITORINFOEXW info{};
@@ -32,7 +24,7 @@ std::optional<CaptureMonitor> describe(HMONITOR monitor) {
   if (!GetMonitorInfoW(monitor, &info)) return std::nullopt;
   const RECT& r = info.rcMonitor;
   if (r.right <= r.left || r.bottom <= r.top) return std::nullopt;
-  return CaptureMonitor{utf8(info.szDevice), r.left, r.top, static_cast<std::uint32_t>(r.right - r.left),
+  return CaptureMonitor{narrow(info.szDevice), r.left, r.top, static_cast<std::uint32_t>(r.right - r.left),
                         static_cast<std::uint32_t>(r.bottom - r.top)};
 }
 
