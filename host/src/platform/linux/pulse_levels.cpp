@@ -3,6 +3,8 @@
 #include <pulse/rtclock.h>
 
 #include <cmath>
+#include <mutex>
+#include <optional>
 #include <set>
 
 #include "platform/linux/pulse_introspect.h"
@@ -20,21 +22,28 @@ constexpr std::uint32_t kMeterRate = 25;  // values per second
 }  // namespace
 
 struct PulseLevels::Meter {
+  // A sink input's meter runs on a connection of its own: PipeWire's server sometimes links a
+  // sink input's monitor stream opened beside the sinks' meters and never sends it anything,
+  // while the same stream on its own connection gets its values.
+  std::unique_ptr<PulseContext> own;
   PulseStreamPtr stream;
-  float peak = 0;  // largest value since the last take()
-  bool fresh = false;
-  float last = 0;
-  Clock::time_point last_at{};
+
+  ~Meter() {
+    if (!own) return;  // the owner holds the shared connection's lock
+    PulseContext::Lock lock(*own);
+    stream.reset();
+  }
 
   float take(Clock::time_point now) {
-    if (fresh) {
-      last = peak;
-      last_at = now;
-      peak = 0;
-      fresh = false;
-      return last;
+    std::lock_guard guard(values_mutex_);
+    if (fresh_) {
+      last_ = peak_;
+      last_at_ = now;
+      peak_ = 0;
+      fresh_ = false;
+      return last_;
     }
-    return now - last_at < kHoldLast ? last : 0.0f;
+    return now - last_at_ < kHoldLast ? last_ : 0.0f;
   }
 
   static void on_read(pa_stream* stream, size_t, void* self) {
@@ -44,8 +53,11 @@ struct PulseLevels::Meter {
     while (pa_stream_peek(stream, &data, &bytes) == 0 && bytes > 0) {
       if (data) {
         const auto* values = static_cast<const float*>(data);
-        for (size_t i = 0; i < bytes / sizeof(float); ++i) meter->peak = std::max(meter->peak, std::fabs(values[i]));
-        meter->fresh = true;
+        float peak = 0;
+        for (size_t i = 0; i < bytes / sizeof(float); ++i) peak = std::max(peak, std::fabs(values[i]));
+        std::lock_guard guard(meter->values_mutex_);
+        meter->peak_ = std::max(meter->peak_, peak);
+        meter->fresh_ = true;
       }
       pa_stream_drop(stream);
     }
@@ -54,9 +66,20 @@ struct PulseLevels::Meter {
   // Records peaks of `source`, or of one sink input (`monitor_of`) playing to it.
   static std::unique_ptr<Meter> start(const PulseContext& pulse, const std::string& source,
                                       std::uint32_t monitor_of = PA_INVALID_INDEX) {
-    const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, kMeterRate, 1};
     auto meter = std::make_unique<Meter>();
-    meter->stream.reset(pa_stream_new(pulse.context(), "Mirel level meter", &spec, nullptr));
+    const PulseContext* context = &pulse;
+    std::optional<PulseContext::Lock> own_lock;
+    if (monitor_of != PA_INVALID_INDEX) {
+      // The server the shared connection reached, not whatever the default is now.
+      const char* server = pa_context_get_server(pulse.context());
+      auto own = PulseContext::connect("Mirel level meter", server ? std::string(server).c_str() : nullptr);
+      if (!own) return nullptr;
+      meter->own = std::move(*own);
+      context = meter->own.get();
+      own_lock.emplace(*context);
+    }
+    const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, kMeterRate, 1};
+    meter->stream.reset(pa_stream_new(context->context(), "Mirel level meter", &spec, nullptr));
     if (!meter->stream) return nullptr;
     if (monitor_of != PA_INVALID_INDEX && pa_stream_set_monitor_stream(meter->stream.get(), monitor_of) < 0)
       return nullptr;
@@ -71,9 +94,18 @@ struct PulseLevels::Meter {
   }
 
   bool broken() const {
+    std::optional<PulseContext::Lock> own_lock;
+    if (own) own_lock.emplace(*own);
     const auto state = pa_stream_get_state(stream.get());
     return state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED;
   }
+
+ private:
+  std::mutex values_mutex_;  // a sink input's values arrive on its own connection's thread
+  float peak_ = 0;           // largest value since the last take()
+  bool fresh_ = false;
+  float last_ = 0;
+  Clock::time_point last_at_{};
 };
 
 PulseLevels::PulseLevels(std::shared_ptr<PulseConnection> connection, std::chrono::milliseconds keep_alive)

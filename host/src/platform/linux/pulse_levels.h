@@ -12,9 +12,9 @@
 namespace mirel::platform::linux_impl {
 
 // Peak meters on PulseAudio: a peak-detecting record stream on each sink's monitor and one on
-// each sink input (a monitor stream of that input). Starting a meter costs a round trip and its
-// first value arrives some tens of milliseconds later, so the meters stay up between reads and
-// are torn down once nobody has read them for `keep_alive`; the picker polls every 200 ms.
+// each sink input (a monitor stream of that input, on a connection of its own). Starting a meter costs a round trip and
+// its first value arrives some tens of milliseconds later, so the meters stay up between reads and are torn down once
+// nobody has read them for `keep_alive`; the picker polls every 200 ms.
 class PulseLevels {
  public:
   explicit PulseLevels(std::shared_ptr<PulseConnection> connection,
