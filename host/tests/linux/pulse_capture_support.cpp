@@ -121,6 +121,26 @@ bool on_pipewire() {
   return server && std::string(server) == "pipewire";
 }
 
+PausedServer::PausedServer() {
+  // scripts/desktop-env lists its daemons as "name pid".
+  const char* tmp = std::getenv("MIREL_DESKTOP_TMP");
+  if (!tmp) return;
+  std::ifstream pids(std::string(tmp) + "/pids");
+  std::string name;
+  pid_t pid = -1;
+  while (pids >> name >> pid) {
+    if (name == (on_pipewire() ? "pipewire-pulse" : "pulseaudio") && ::kill(pid, SIGSTOP) == 0) {
+      pid_ = pid;
+      return;
+    }
+  }
+}
+
+void PausedServer::resume() {
+  if (pid_ > 0) ::kill(pid_, SIGCONT);
+  pid_ = -1;
+}
+
 SpareSink::SpareSink() { load(); }
 
 SpareSink::~SpareSink() {

@@ -46,6 +46,21 @@ bool pactl(const std::vector<std::string>& args);
 bool set_default_sink(const std::string& name);
 // Whether the desktop runs PipeWire's PulseAudio server (scripts/desktop-env MIREL_AUDIO_SERVER).
 bool on_pipewire();
+// Stops the desktop's PulseAudio server (PulseAudio or pipewire-pulse) with SIGSTOP, so that
+// every stream on it stays ready and receives nothing, until resume() or the end of the scope.
+class PausedServer {
+ public:
+  PausedServer();
+  ~PausedServer() { resume(); }
+  PausedServer(const PausedServer&) = delete;
+  PausedServer& operator=(const PausedServer&) = delete;
+  bool paused() const { return pid_ > 0; }
+  void resume();
+
+ private:
+  pid_t pid_ = -1;
+};
+
 // A null sink of the test's own (the desktop's devices stay as they are, in their order). It
 // can be unloaded and loaded again; it is removed and the default sink is put back at the end.
 class SpareSink {

@@ -154,24 +154,41 @@ TEST(PulseCaptureTest, SuspendedMicrophoneIsReportedLostAndRestoredOnResume) {
   ASSERT_TRUE(capture.start({}));
   ASSERT_TRUE(capture.log.wait_until([](const EventLog& l) { return l.frames(0).size() > 5; }, kPatience));
   ASSERT_TRUE(pactl({"suspend-source", "mic", "1"}));
-  if (on_pipewire()) {
-    // PipeWire keeps a device with streams running: the channel goes on delivering, unchanged.
-    const auto before = capture.log.frames(0).size();
-    const bool delivering =
-        capture.log.wait_until([&](const EventLog& l) { return l.frames(0).size() > before + 20; }, kPatience);
-    ASSERT_TRUE(pactl({"suspend-source", "mic", "0"}));
-    EXPECT_TRUE(delivering);
-    EXPECT_EQ(capture.log.statuses(0).size(), 1u);
-    return;
-  }
-  const bool lost = capture.log.wait_until([](const EventLog& l) { return l.statuses(0).size() >= 2; }, kPatience);
+  const auto before = capture.log.frames(0).size();
+  const bool changed = capture.log.wait_until(
+      [&](const EventLog& l) {
+        return l.statuses(0).size() >= 2 || (on_pipewire() && l.frames(0).size() > before + 20);
+      },
+      kPatience);
   ASSERT_TRUE(pactl({"suspend-source", "mic", "0"}));
-  ASSERT_TRUE(lost) << "a suspended source must not leave the channel silent without a status";
+  ASSERT_TRUE(changed) << "a suspended source must not leave the channel silent without a status";
+  // PipeWire keeps a device with streams running: the channel normally goes on delivering,
+  // unchanged. At times the server leaves the stream cut off; then it is lost as on PulseAudio.
+  if (on_pipewire() && capture.log.statuses(0).size() == 1) return;
   EXPECT_EQ(capture.status_text(0, 1), "lost Virtual Microphone");
   ASSERT_TRUE(capture.log.wait_until(
       [&](const EventLog&) { return capture.has_status(0, "restored Virtual Microphone"); }, kPatience));
-  const auto before = capture.log.frames(0).size();
-  EXPECT_TRUE(capture.log.wait_until([&](const EventLog& l) { return l.frames(0).size() > before + 5; }, kPatience));
+  const auto restored = capture.log.frames(0).size();
+  EXPECT_TRUE(capture.log.wait_until([&](const EventLog& l) { return l.frames(0).size() > restored + 5; }, kPatience));
+}
+
+// A server that stops sending leaves the stream ready and empty; the channel says so and reopens.
+TEST(PulseCaptureTest, AMicrophoneThatStopsDeliveringIsReportedLostAndReopened) {
+  Player mic_tone("mic_feed", 440, kMicAmplitude, 60);
+  Capture capture;
+  ASSERT_TRUE(capture.start({}));
+  ASSERT_TRUE(capture.log.wait_until([](const EventLog& l) { return l.frames(0).size() > 5; }, kPatience));
+  PausedServer paused;
+  ASSERT_TRUE(paused.paused()) << "the desktop's audio server was not found in MIREL_DESKTOP_TMP/pids";
+  const bool lost = capture.log.wait_until(
+      [&](const EventLog&) { return capture.has_status(0, "lost Virtual Microphone"); }, kPatience);
+  paused.resume();
+  ASSERT_TRUE(lost) << "a stream that receives nothing must not leave the channel silent without a status";
+  EXPECT_EQ(capture.status_text(0, 1), "lost Virtual Microphone");
+  ASSERT_TRUE(capture.log.wait_until(
+      [&](const EventLog&) { return capture.has_status(0, "restored Virtual Microphone"); }, kPatience));
+  const auto restored = capture.log.frames(0).size();
+  EXPECT_TRUE(capture.log.wait_until([&](const EventLog& l) { return l.frames(0).size() > restored + 5; }, kPatience));
 }
 
 TEST(PulseCaptureTest, StartFailsWithTheMicrophoneTextWhenNoChannelCanStart) {
