@@ -11,10 +11,18 @@ import { allowedOrigin } from "./http/cors.js";
 import { installErrorHandler } from "./http/error-handler.js";
 import { installRequestLog, requestId } from "./http/request-log.js";
 import { LiveSession } from "./live/live-session.js";
+import type { Scripts } from "./live/session-core.js";
 import { LiveRegistry } from "./live/registry.js";
 import { TicketStore } from "./live/tickets.js";
+import { MockInterview } from "./mock/interview.js";
 import { registerRoutes } from "./routes/index.js";
 import { sweepScreenshots } from "./sessions/screenshots.js";
+import { replayFor } from "./sim/dev-simulate.js";
+
+const scripts: Scripts = {
+  mockRound: (live, options) => new MockInterview(live, options),
+  replay: replayFor,
+};
 
 export interface ServiceOptions {
   dataDir: string;
@@ -48,7 +56,7 @@ export async function buildService(opts: ServiceOptions): Promise<Service> {
   const log = opts.log ?? (() => undefined);
   const db = openDatabase(dataDir);
   // The registry makes sessions through this factory; ctx is complete before the first call.
-  const live = new LiveRegistry((row, gone) => new LiveSession(ctx, row, gone));
+  const live = new LiveRegistry((row, gone) => new LiveSession(ctx, scripts, row, gone));
   const ctx: Ctx = {
     db,
     dataDir,

@@ -1,4 +1,4 @@
-import type { Ctx } from "../context.js";
+import type { AuthDeps } from "./deps.js";
 import { HttpError, tooManyRequests } from "../http/errors.js";
 
 /** Wrong codes allowed per window before a lock-out: an account, and one client address. */
@@ -32,13 +32,13 @@ const lockedError = (untilMs: number, now: number) => {
   return tooManyRequests(`Too many wrong codes. Try again in ${seconds} s.`, seconds);
 };
 
-function rows(ctx: Ctx, keys: string[]): LimitRow[] {
+function rows(ctx: AuthDeps, keys: string[]): LimitRow[] {
   const get = ctx.db.prepare("SELECT * FROM code_limits WHERE key = ?");
   return keys.flatMap((k) => (get.get(k) as LimitRow | undefined) ?? []);
 }
 
 /** Refuses with 429 (and `Retry-After`) while any of the keys is locked out. */
-export function checkCodeLimit(ctx: Ctx, keys: string[]): void {
+export function checkCodeLimit(ctx: AuthDeps, keys: string[]): void {
   const now = ctx.now();
   const until = Math.max(0, ...rows(ctx, keys).map((r) => r.locked_until));
   if (until > now) throw lockedError(until, now);
@@ -48,7 +48,7 @@ export function checkCodeLimit(ctx: Ctx, keys: string[]): void {
  * Counts one wrong code against every key. A key that reaches its limit is locked out, each
  * lock-out twice as long as the one before; the error to answer is returned then.
  */
-export function countCodeFailure(ctx: Ctx, keys: string[]): HttpError | undefined {
+export function countCodeFailure(ctx: AuthDeps, keys: string[]): HttpError | undefined {
   const now = ctx.now();
   let lockedUntil = 0;
   const save = ctx.db.prepare(
@@ -87,6 +87,6 @@ export function countCodeFailure(ctx: Ctx, keys: string[]): HttpError | undefine
 }
 
 /** A right code: the account starts afresh (the address keeps its count). */
-export function clearCodeFailures(ctx: Ctx, userId: string): void {
+export function clearCodeFailures(ctx: AuthDeps, userId: string): void {
   ctx.db.prepare("DELETE FROM code_limits WHERE key = ?").run(`account:${userId}`);
 }

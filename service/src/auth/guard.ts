@@ -1,10 +1,10 @@
 import type { FastifyRequest } from "fastify";
-import type { Ctx } from "../context.js";
+import type { AuthDeps } from "./deps.js";
 import { HttpError, unauthorized } from "../http/errors.js";
 import { findUserById, type UserRow } from "./users.js";
 
 /** The signed-in user of a request, or a 401 (403 for a suspended account). */
-export function requireUser(ctx: Ctx, req: FastifyRequest): UserRow {
+export function requireUser(ctx: AuthDeps, req: FastifyRequest): UserRow {
   const header = req.headers.authorization ?? "";
   const match = /^Bearer\s+(\S+)$/i.exec(header);
   if (!match) throw unauthorized();
@@ -17,7 +17,7 @@ export function requireUser(ctx: Ctx, req: FastifyRequest): UserRow {
 }
 
 /** Live sessions, screenshots and mock interviews wait for a confirmed e-mail when required. */
-export function requireVerified(ctx: Ctx, user: UserRow): void {
+export function requireVerified(ctx: AuthDeps, user: UserRow): void {
   if (ctx.config.emailVerification === "required" && !user.email_verified)
     throw new HttpError(
       403,

@@ -1,4 +1,4 @@
-import type { Ctx } from "../context.js";
+import type { AuthDeps } from "./deps.js";
 import { digest } from "./secrets.js";
 import { totpStep } from "./totp.js";
 import type { UserRow } from "./users.js";
@@ -7,7 +7,7 @@ import type { UserRow } from "./users.js";
  * Takes an authenticator code once: its time step must be later than the last one used, so a
  * code seen once (over a shoulder, in a log) cannot be replayed.
  */
-export function useTotpCode(ctx: Ctx, user: UserRow, code: string): boolean {
+export function useTotpCode(ctx: AuthDeps, user: UserRow, code: string): boolean {
   if (!user.totp_secret) return false;
   const step = totpStep(user.totp_secret, code.replace(/\s/g, ""), ctx.now());
   if (step === undefined) return false;
@@ -22,7 +22,7 @@ export function useTotpCode(ctx: Ctx, user: UserRow, code: string): boolean {
 }
 
 /** Takes one of the user's recovery codes, once. */
-export function useRecoveryCode(ctx: Ctx, user: UserRow, code: string): boolean {
+export function useRecoveryCode(ctx: AuthDeps, user: UserRow, code: string): boolean {
   const normalized = code.trim().toLowerCase();
   const res = ctx.db
     .prepare(

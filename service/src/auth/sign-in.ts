@@ -1,4 +1,4 @@
-import type { Ctx } from "../context.js";
+import type { AuthDeps } from "./deps.js";
 import { HttpError } from "../http/errors.js";
 import { digest, randomDigits, randomToken } from "./secrets.js";
 import { userRecord, type UserRow } from "./users.js";
@@ -23,7 +23,7 @@ export interface ChallengeRow {
   used_at: number | null;
 }
 
-export function findChallenge(ctx: Ctx, challenge: unknown, kind: ChallengeRow["kind"]) {
+export function findChallenge(ctx: AuthDeps, challenge: unknown, kind: ChallengeRow["kind"]) {
   if (typeof challenge !== "string" || !challenge) return undefined;
   const row = ctx.db
     .prepare("SELECT * FROM challenges WHERE id_hash = ? AND kind = ?")
@@ -32,11 +32,11 @@ export function findChallenge(ctx: Ctx, challenge: unknown, kind: ChallengeRow["
   return row;
 }
 
-export const markChallengeUsed = (ctx: Ctx, row: ChallengeRow) =>
+export const markChallengeUsed = (ctx: AuthDeps, row: ChallengeRow) =>
   ctx.db.prepare("UPDATE challenges SET used_at = ? WHERE id_hash = ?").run(ctx.now(), row.id_hash);
 
 /** Mails a fresh code (and confirmation link) for a challenge; the older code stops working. */
-export function mailEmailCode(ctx: Ctx, user: UserRow, idHash: string): void {
+export function mailEmailCode(ctx: AuthDeps, user: UserRow, idHash: string): void {
   const code = randomDigits(6);
   const link = randomToken(24);
   ctx.db
@@ -53,7 +53,7 @@ export function mailEmailCode(ctx: Ctx, user: UserRow, idHash: string): void {
   );
 }
 
-export function startEmailChallenge(ctx: Ctx, user: UserRow): string {
+export function startEmailChallenge(ctx: AuthDeps, user: UserRow): string {
   const challenge = randomToken(24);
   const idHash = digest(challenge);
   ctx.db
@@ -68,7 +68,7 @@ export function startEmailChallenge(ctx: Ctx, user: UserRow): string {
 
 /** The next step after the password (or Google, or a confirmed e-mail) was accepted. */
 export function continueSignIn(
-  ctx: Ctx,
+  ctx: AuthDeps,
   user: UserRow,
   opts: { emailChecked?: boolean } = {},
 ): SignInResult {

@@ -1,6 +1,6 @@
 import fs from "node:fs";
 import { buildService } from "../app.js";
-import type { EmailVerification } from "../context.js";
+import type { EmailVerification } from "../auth/deps.js";
 
 export async function serve(opts: {
   host: string;

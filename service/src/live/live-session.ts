@@ -6,9 +6,7 @@ import { genericSpec } from "../answers/generic.js";
 import type { GroundingDoc } from "../answers/grounding.js";
 import type { AnswerSpec } from "../answers/spec.js";
 import { matchStory, storiesIn } from "../answers/stories.js";
-import type { Ctx } from "../context.js";
 import { documentsByIds } from "../documents/store.js";
-import { MockInterview } from "../mock/interview.js";
 import { markEnded, sessionOptions, type SessionRow } from "../sessions/store.js";
 import type { AnswerRequest, AnswerRun } from "./answer-run.js";
 import { cancelCurrent, runAnswer } from "./answerer.js";
@@ -18,9 +16,11 @@ import { SessionLog } from "./persist.js";
 import {
   SCREENSHOT_QUESTION,
   type AnswerOptions,
+  type LiveDeps,
   type LiveHandle,
   type MockRound,
   type Replay,
+  type Scripts,
   type SessionCore,
   type StoredQuestion,
 } from "./session-core.js";
@@ -80,7 +80,8 @@ export class LiveSession implements SessionCore, LiveHandle {
   private gone = false;
 
   constructor(
-    readonly ctx: Ctx,
+    readonly ctx: LiveDeps,
+    readonly scripts: Scripts,
     readonly row: SessionRow,
     private readonly onGone: () => void,
   ) {
@@ -102,7 +103,7 @@ export class LiveSession implements SessionCore, LiveHandle {
       new WavWriter(path.join(dir, "mic.wav")),
       new WavWriter(path.join(dir, "system.wav")),
     ];
-    if (row.type === "mock") this.mock = new MockInterview(this, options.mock ?? {});
+    if (row.type === "mock") this.mock = scripts.mockRound(this, options.mock ?? {});
   }
 
   get id() {

@@ -1,11 +1,9 @@
 import { classifyQuestion } from "../answers/classify.js";
 import { genericSpec } from "../answers/generic.js";
-import { fixtures, simSpeeds } from "../sim/fixtures/index.js";
-import { Simulation } from "../sim/simulator.js";
 import { cancelCurrent, runAnswer } from "./answerer.js";
 import { SCREENSHOT_QUESTION, type SessionCore } from "./session-core.js";
 import { applyPatch, readSettingsPatch } from "./settings.js";
-import type { AnswerSize, DevFixture, Speaker } from "./wire.js";
+import type { AnswerSize, Speaker } from "./wire.js";
 
 const sizes: readonly AnswerSize[] = ["brief", "short", "medium", "long", "detailed"];
 const speakers: readonly Speaker[] = ["interviewer", "candidate", "other", "unknown"];
@@ -132,14 +130,9 @@ const handlers: Record<string, (live: SessionCore, data: Data) => void> = {
     }),
   "mock.voice": (live) => mockOnly(live, "mock.voice", () => undefined),
   "dev.simulate": (live, data) => {
-    const fixture = data.fixture as DevFixture;
-    if (typeof data.fixture !== "string" || !Object.hasOwn(fixtures, fixture))
-      return live.sendError("invalid_event", "dev.simulate: unknown fixture.");
-    const speed = data.speed === undefined ? 1 : data.speed;
-    if (!simSpeeds.some((s) => s === speed))
-      return live.sendError("invalid_event", "dev.simulate: speed must be 1, 2, 5 or 10.");
+    const replay = live.scripts.replay(live, data.fixture, data.speed);
+    if (typeof replay === "string") return live.sendError("invalid_event", replay);
     live.simulation?.stop();
-    const replay = new Simulation(live, fixtures[fixture], speed as number);
     live.simulation = replay;
     live.background(replay.run());
   },

@@ -1,6 +1,7 @@
 import type { WebSocket } from "ws";
 import type { AnswerSpec } from "../answers/spec.js";
 import type { GroundingDoc } from "../answers/grounding.js";
+import type { Db } from "../db/open.js";
 import type { SessionRow } from "../sessions/store.js";
 import type { AnswerRequest, AnswerRun } from "./answer-run.js";
 import type { SessionLog } from "./persist.js";
@@ -15,8 +16,9 @@ import type {
 } from "./wire.js";
 
 // The narrow views of a live session. The session implements them; its helpers (answers,
-// messages, replays, mock rounds), the registry and the routes see it only through them, so
-// imports run one way: session → helpers → these types.
+// messages), the registry, the routes and the scripts that drive it (replays, mock rounds) see
+// it only through them. The scripts live above this folder and reach the session through
+// `Scripts`, which the service hands in, so imports run one way.
 
 export const SCREENSHOT_QUESTION = "📷 Screenshot";
 
@@ -28,6 +30,7 @@ export interface StoredQuestion {
 /** A scripted conversation being replayed on the session. */
 export interface Replay {
   readonly speed: number;
+  run(): Promise<void>;
   stop(): void;
 }
 
@@ -36,6 +39,27 @@ export interface MockRound {
   begin(): void;
   next(): void;
   answer(text: string): void;
+}
+
+/** The scripts a session can run, made by the layer above that knows them. */
+export interface Scripts {
+  mockRound(live: SessionCore, options: Record<string, unknown>): MockRound;
+  /** A replay of the fixture a `dev.simulate` message names, or why there is none. */
+  replay(live: SessionCore, fixture: unknown, speed: unknown): Replay | string;
+}
+
+/** What a live session uses of the service it runs in. */
+export interface LiveDeps {
+  db: Db;
+  dataDir: string;
+  now: () => number;
+  log: (line: string) => void;
+  /** Divides every scripted delay (answers, replays, mock turns); tests run faster with it. */
+  pace: number;
+  /** How long a live session whose socket went away waits for a reconnect before it is let go. */
+  liveGraceMs: number;
+  /** How often live sockets are pinged; one missed answer cuts the socket. */
+  liveHeartbeatMs: number;
 }
 
 export interface AnswerOptions {
@@ -61,6 +85,7 @@ export interface SessionCore {
   currentAnswer: AnswerRun | undefined;
   simulation: Replay | undefined;
   readonly mock: MockRound | undefined;
+  readonly scripts: Scripts;
   readonly lastCode: { req: AnswerRequest; content: AnswerContent } | undefined;
 
   now(): number;

@@ -1,5 +1,5 @@
 import path from "node:path";
-import type { Ctx } from "../context.js";
+import type { Db } from "../db/open.js";
 import { compareVersions } from "./semver.js";
 
 export const platforms = ["windows", "linux"] as const;
@@ -17,7 +17,7 @@ export interface ReleaseRow {
 export const releasesDir = (dataDir: string) => path.join(dataDir, "releases");
 
 /** The newest published release for a platform that is newer than `current`. */
-export function newerRelease(ctx: Pick<Ctx, "db">, platform: Platform, current: string) {
+export function newerRelease(ctx: { db: Db }, platform: Platform, current: string) {
   const rows = ctx.db
     .prepare("SELECT * FROM releases WHERE platform = ?")
     .all(platform) as ReleaseRow[];
