@@ -16,9 +16,9 @@ COMPILER_LAUNCHER = $$(command -v ccache >/dev/null && echo -DCMAKE_C_COMPILER_L
 export CCACHE_BASEDIR ?= $(CURDIR)
 export CCACHE_NOHASHDIR ?= 1
 
-WEB_SOURCES := $(shell find web/src web/public -type f 2>/dev/null) web/index.html web/overlay.html \
-	web/vite.config.ts web/package-lock.json $(wildcard web/build-settings.ts)
-SERVICE_SOURCES := $(shell find service/src -type f 2>/dev/null) web/src/live/protocol.ts \
+WEB_SOURCES := $(shell find web/src web/public -type f 2>/dev/null) $(wildcard protocol/*.ts) web/index.html \
+	web/overlay.html web/vite.config.ts web/package-lock.json $(wildcard web/build-settings.ts)
+SERVICE_SOURCES := $(shell find service/src -type f 2>/dev/null) $(wildcard protocol/*.ts) \
 	service/package-lock.json service/tsconfig.json
 
 all: build
@@ -96,11 +96,14 @@ bench: build
 
 lint: bootstrap
 	cd web && npx eslint . && npx prettier --check .
+	cd protocol && ../web/node_modules/.bin/eslint --config ../web/eslint.config.js . && \
+		../web/node_modules/.bin/prettier --config ../web/.prettierrc.json --check .
 	cd service && npx eslint . && npx prettier --check .
 	find host -name '*.cpp' -o -name '*.h' | xargs clang-format --dry-run --Werror
 
 format: bootstrap
 	cd web && npx prettier --write .
+	cd protocol && ../web/node_modules/.bin/prettier --config ../web/.prettierrc.json --write .
 	cd service && npx prettier --write .
 	find host -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 

@@ -56,7 +56,7 @@ const { flushSync } = await import("react-dom");
 const { createRoot } = await import("react-dom/client");
 const { liveReducer } = await import("../src/live/liveReducer");
 const { initialLiveState } = await import("../src/live/liveState");
-const { parseServerEvent } = await import("../src/live/protocol");
+const { parseServerEvent } = await import("../../protocol/live");
 const { PanelBench } = await import("./panelBenchView");
 
 type ServerEvent = NonNullable<ReturnType<typeof parseServerEvent>>;

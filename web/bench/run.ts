@@ -10,7 +10,7 @@ import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { liveReducer } from "../src/live/liveReducer";
 import { initialLiveState, type LiveState } from "../src/live/liveState";
-import { parseServerEvent, type ServerEvent } from "../src/live/protocol";
+import { parseServerEvent, type ServerEvent } from "../../protocol/live";
 
 const EVENT_COUNT = 20_000;
 const RUNS = 9;

@@ -1,4 +1,4 @@
-// The live wire types live once, in the page's protocol module; the service speaks the same.
+// The live wire types live once, in the shared protocol module; the page speaks the same.
 export type {
   AnswerContent,
   AnswerLength,
@@ -16,4 +16,4 @@ export type {
   SettingsPatch,
   Speaker,
   SpokenWalkthrough,
-} from "../../../web/src/live/protocol.js";
+} from "../../../protocol/live.js";

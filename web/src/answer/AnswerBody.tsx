@@ -1,6 +1,6 @@
 // The answer's content sections, in their fixed order.
 import { answerCardNote, type AnswerRecord } from "../live";
-import type { CodingLanguage } from "../live/protocol";
+import type { CodingLanguage } from "../../../protocol/live";
 import type { SettingsStore } from "../bridge";
 import type { CopyText } from "./clipboard";
 import { CodeView } from "./code/CodeView";

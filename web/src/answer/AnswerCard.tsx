@@ -2,7 +2,7 @@
 import { useEffect, useMemo, useRef, useState } from "react";
 import { settings, type SettingsStore } from "../bridge";
 import { answerAsPlainText, type AnswerRecord } from "../live";
-import type { CodingLanguage } from "../live/protocol";
+import type { CodingLanguage } from "../../../protocol/live";
 import { AnswerBody } from "./AnswerBody";
 import { AnswerHeader, type ResizeActions } from "./AnswerHeader";
 import { copyText as defaultCopy, type CopyText } from "./clipboard";

@@ -1,5 +1,5 @@
 // Small pieces of the answer body.
-import type { AnswerContent } from "../live/protocol";
+import type { AnswerContent } from "../../../protocol/live";
 import { documentKindLabel } from "./labels";
 import { RichText } from "./RichText";
 

@@ -1,4 +1,4 @@
-// What the live panel and the capture controller use from the answer card.
+// What the live panel uses from the answer card.
 export { AnswerCard } from "./AnswerCard";
 export type { AnswerCardProps } from "./AnswerCard";
 export type { ResizeActions } from "./AnswerHeader";

@@ -1,5 +1,5 @@
 // Fixed texts of the answer card.
-import type { AnswerSize } from "../live/protocol";
+import type { AnswerSize } from "../../../protocol/live";
 
 export const SIZE_BADGES: Record<AnswerSize, { label: string; hint: string }> = {
   brief: { label: "Quick answer", hint: "A sentence or two is enough here (under 15 seconds)" },

@@ -8,7 +8,7 @@ import type {
   AnswerSourceRef,
   AnswerTerm,
   AnswerTrace,
-} from "../live/protocol";
+} from "../../../protocol/live";
 
 type Loose = Record<string, unknown>;
 

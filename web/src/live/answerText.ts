@@ -1,6 +1,6 @@
 // An answer as plain text, for the copy button and the copy shortcut.
 
-import type { AnswerContent } from "./protocol";
+import type { AnswerContent } from "../../../protocol/live";
 
 function text(value: unknown): string {
   return typeof value === "string" ? value : "";

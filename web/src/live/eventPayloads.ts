@@ -13,7 +13,7 @@ import {
   type ServerEvent,
   type ServerEventType,
   type SessionState,
-} from "./protocol";
+} from "../../../protocol/live";
 
 type Data = Record<string, unknown>;
 

@@ -68,4 +68,4 @@ export type { EndedNotice } from "./ending";
 export { useSessionEnding } from "./useSessionEnding";
 export { initialRequestedSettings, PREFERENCE_KEYS, rememberedSettings } from "./preferences";
 export { apiTicketGetter } from "./liveTicket";
-export * from "./protocol";
+export * from "../../../protocol/live";

@@ -1,7 +1,7 @@
 // What the reducer takes: the service's events as they arrive, and the page's own local actions.
 
 import type { ConnectionInfo, ConnectionStatus } from "./liveSocketClient";
-import type { ServerEvent, SettingsUpdate, Speaker } from "./protocol";
+import type { ServerEvent, SettingsUpdate, Speaker } from "../../../protocol/live";
 
 export type LocalAction =
   | {

@@ -19,7 +19,7 @@ import {
   type ResponseTiming,
   type Speaker,
   type ThinkingLevel,
-} from "./protocol";
+} from "../../../protocol/live";
 import { PREFERENCE_KEYS } from "./preferences";
 import { codingLanguageChange, reaskOptions, type ResizeRequest } from "./reasking";
 import { displayedAnswer, reaskSource } from "./selectors";

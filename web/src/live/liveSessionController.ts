@@ -15,7 +15,7 @@ import {
   type SocketFactory,
 } from "./liveSocketClient";
 import { initialLiveState, type LiveState } from "./liveState";
-import type { SettingsPatch } from "./protocol";
+import type { SettingsPatch } from "../../../protocol/live";
 
 export interface LiveSessionOptions {
   apiBaseUrl: string;

@@ -15,7 +15,7 @@ import {
   type ClientMessageData,
   type ClientMessageType,
   type ServerEvent,
-} from "./protocol";
+} from "../../../protocol/live";
 import { liveSocketUrl } from "./socketAddress";
 
 export type ConnectionStatus = "connecting" | "open" | "reconnecting" | "closed";

@@ -17,7 +17,7 @@ import {
   type Speaker,
   type StoryData,
   type StreamStatusData,
-} from "./protocol";
+} from "../../../protocol/live";
 import { RecordMap } from "./recordMap";
 
 export interface TurnRecord {

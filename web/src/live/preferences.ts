@@ -10,7 +10,7 @@ import {
   RESPONSE_TIMINGS,
   THINKING_LEVELS,
   type SettingsPatch,
-} from "./protocol";
+} from "../../../protocol/live";
 
 export const PREFERENCE_KEYS = {
   responseTiming: "mirel.responseTiming",

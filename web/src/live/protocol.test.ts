@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { decodeAudioFrame, encodeAudioBytes, parseServerEvent } from "./protocol";
+import { decodeAudioFrame, encodeAudioBytes, parseServerEvent } from "../../../protocol/live";
 
 describe("accepted events", () => {
   it.each([

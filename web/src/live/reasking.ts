@@ -1,7 +1,12 @@
 // Which re-asks the displayed answer offers (retry, shorter, longer, simpler) and what each sends.
 
 import type { AnswerRecord, LiveState } from "./liveState";
-import { ANSWER_SIZES, type AnswerLength, type AnswerSize, type CodingLanguage } from "./protocol";
+import {
+  ANSWER_SIZES,
+  type AnswerLength,
+  type AnswerSize,
+  type CodingLanguage,
+} from "../../../protocol/live";
 import { isChatReply, isScreenshotAnswer, reaskSource, type ReaskSource } from "./selectors";
 
 export const CODING_LANGUAGE_LABELS: Readonly<Record<CodingLanguage, string>> = {

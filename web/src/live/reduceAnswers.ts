@@ -1,7 +1,7 @@
 // Answer events: start (and linking chat replies), streamed chunks, completion, cancel, failure.
 
 import type { AnswerRecord, ChatItem, LiveState } from "./liveState";
-import { emptyAnswerContent, type AnswerContent, type ServerEventOf } from "./protocol";
+import { emptyAnswerContent, type AnswerContent, type ServerEventOf } from "../../../protocol/live";
 
 type AnswerEventType =
   "answer.started" | "answer.chunk" | "answer.completed" | "answer.cancelled" | "answer.failed";

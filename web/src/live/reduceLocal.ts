@@ -2,7 +2,11 @@
 
 import type { LocalAction } from "./liveActions";
 import type { AnswerRecord, ChatItem, LiveState, PendingChat } from "./liveState";
-import { SESSION_ENDED_INFO_CODE, type SettingsPatch, type SettingsUpdate } from "./protocol";
+import {
+  SESSION_ENDED_INFO_CODE,
+  type SettingsPatch,
+  type SettingsUpdate,
+} from "../../../protocol/live";
 
 export const CONNECTION_LOST_ANSWER = "The connection dropped before this answer finished.";
 export const CONNECTION_LOST_CHAT = "The connection dropped before Mirel replied.";

@@ -7,7 +7,7 @@ import {
   type ServerEvent,
   type ServerEventOf,
   type SessionEventData,
-} from "./protocol";
+} from "../../../protocol/live";
 
 type SessionEventType = "session.started" | "session.paused" | "session.resumed" | "session.ended";
 

@@ -1,7 +1,7 @@
 // Transcript turns and detected questions.
 
 import type { LiveState, TurnRecord } from "./liveState";
-import type { ServerEventOf } from "./protocol";
+import type { ServerEventOf } from "../../../protocol/live";
 
 function storeTurn(state: LiveState, turn: TurnRecord): LiveState {
   const known = state.turns.has(turn.turn_id);

@@ -5,8 +5,8 @@ import {
   detailsTitle,
   HEALTH_TEXT,
   type SessionPhase,
-} from "../live/capture/captureHealth";
-import type { CaptureSnapshot } from "../live/capture/CaptureController";
+} from "../capture/captureHealth";
+import type { CaptureSnapshot } from "../capture/CaptureController";
 
 export function AudioConnectionDetails(props: {
   phase: SessionPhase;

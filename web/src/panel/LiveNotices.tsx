@@ -3,8 +3,8 @@
 // architecture critique.
 import { memo, type ReactNode } from "react";
 import type { Banner, EndedNotice } from "../live";
-import type { SessionPhase } from "../live/capture/captureHealth";
-import type { CaptureSnapshot } from "../live/capture/CaptureController";
+import type { SessionPhase } from "../capture/captureHealth";
+import type { CaptureSnapshot } from "../capture/CaptureController";
 import { LivePrivacyLine } from "../desktop/PrivacyPrompt";
 import { SignInAgainBanner } from "../screens/SignInAgainBanner";
 import { AudioConnectionDetails, CaptureStrip } from "./CaptureNotices";

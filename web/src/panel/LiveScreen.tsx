@@ -1,11 +1,12 @@
 // The live screen for a session the shell opened: one socket, one state record and one capture
 // per session, held here so that they outlive a fault in the view below.
 import { useState } from "react";
+import { isReadingAloud } from "../answer";
 import { api, currentApiUrl, type SessionRecord } from "../api";
 import { settings } from "../bridge";
 import { initialRequestedSettings, useLiveSession, useSessionEnding } from "../live";
-import { isLaunchConfig, type LaunchConfig } from "../live/capture/types";
-import { useCaptureController } from "../live/capture/useCaptureController";
+import { isLaunchConfig, type LaunchConfig } from "../capture/types";
+import { useCaptureController } from "../capture/useCaptureController";
 import { useShell } from "../shell";
 import { LiveView } from "./LiveView";
 import { LiveViewBoundary } from "./LiveViewBoundary";
@@ -41,6 +42,7 @@ function LiveSession({ session, launch }: { session: SessionRecord; launch: Laun
     client: live.client,
     state: live.state,
     ending: ending.ending,
+    speaking: isReadingAloud,
   });
   return (
     <LiveViewBoundary>

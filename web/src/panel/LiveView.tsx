@@ -22,10 +22,10 @@ import {
   type LiveState,
   type TurnRecord,
 } from "../live";
-import { overallHealth, stripLines } from "../live/capture/captureHealth";
-import type { LaunchConfig } from "../live/capture/types";
-import type { CaptureBinding } from "../live/capture/useCaptureController";
-import { useMeterChips } from "../live/capture/useMeterChips";
+import { overallHealth, stripLines } from "../capture/captureHealth";
+import type { LaunchConfig } from "../capture/types";
+import type { CaptureBinding } from "../capture/useCaptureController";
+import { useMeterChips } from "../capture/useMeterChips";
 import { inOrder } from "../live/liveState";
 import { ArchitectureCritique, useLiveScreenshot } from "../screenshot/liveScreenshot";
 import { useShell } from "../shell";

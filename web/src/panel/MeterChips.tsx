@@ -1,7 +1,7 @@
 // The microphone and interviewer chips: state word and, while hearing or quiet, three bars.
 import { memo } from "react";
-import { chipBars, CHIP_LABELS, CHIP_WORDS } from "../live/capture/levels";
-import type { MeterChip } from "../live/capture/useMeterChips";
+import { chipBars, CHIP_LABELS, CHIP_WORDS } from "../capture/levels";
+import type { MeterChip } from "../capture/useMeterChips";
 
 function Chip({ chip }: { chip: MeterChip }) {
   const showBars = chip.state === "hearing" || chip.state === "quiet";

@@ -4,8 +4,8 @@
 import { memo, type MouseEvent } from "react";
 import { currentWindow } from "../bridge";
 import { WindowOptionsMenu, type PanelMode } from "../desktop/windowOptions";
-import { PILL_TEXT, pillTitle, type OverallHealth } from "../live/capture/captureHealth";
-import type { MeterChip } from "../live/capture/useMeterChips";
+import { PILL_TEXT, pillTitle, type OverallHealth } from "../capture/captureHealth";
+import type { MeterChip } from "../capture/useMeterChips";
 import { AnimatedMark, type AmplitudeSource, type MarkMood } from "./AnimatedMark";
 import { CompanionButton } from "./CompanionButton";
 import { MeterChips } from "./MeterChips";

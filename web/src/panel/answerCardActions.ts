@@ -7,7 +7,7 @@ import {
   type LiveState,
 } from "../live";
 import type { ResizeActions } from "../answer/AnswerHeader";
-import type { CodingLanguage } from "../live/protocol";
+import type { CodingLanguage } from "../../../protocol/live";
 
 export interface AnswerCardActions {
   onRetry: (() => void) | null;

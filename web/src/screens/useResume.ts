@@ -3,7 +3,7 @@
 import { useState } from "react";
 import { errorMessage, type SessionRecord } from "../api";
 import { invoke, settings } from "../bridge";
-import type { AudioApp } from "../live/capture/types";
+import type { AudioApp } from "../capture/types";
 import { hostCapturesSystemAudio } from "../setup/platform";
 import { resumeLaunch } from "../setup/resumeSession";
 import { passUpdateGate } from "../setup/updateGate";

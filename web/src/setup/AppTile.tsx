@@ -1,6 +1,6 @@
 // One application holding audio: its icon (or initial), name, and whether it plays right now.
-import { isPlaying } from "../live/capture/sources";
-import type { AudioApp } from "../live/capture/types";
+import { isPlaying } from "../capture/sources";
+import type { AudioApp } from "../capture/types";
 import { ChoiceTile } from "./ChoiceTile";
 import { LevelMeter } from "./LevelMeter";
 

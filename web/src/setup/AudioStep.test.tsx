@@ -1,8 +1,8 @@
 import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { browserHost, settings } from "../bridge";
-import { AUDIO_KEYS } from "../live/capture/launch";
-import type { AudioApp, AudioDevice } from "../live/capture/types";
+import { AUDIO_KEYS } from "../capture/launch";
+import type { AudioApp, AudioDevice } from "../capture/types";
 import { AudioStep } from "./AudioStep";
 import { NO_MIC_TEXT } from "./MicPicker";
 import { useAudioCatalog } from "./useAudioCatalog";

@@ -2,7 +2,7 @@
 // source. Nothing is captured here until Start (or the audio test).
 import * as Switch from "@radix-ui/react-switch";
 import { useId, type ReactNode } from "react";
-import { usesOtherParty } from "../live/capture/launch";
+import { usesOtherParty } from "../capture/launch";
 import type { AudioCatalog } from "./useAudioCatalog";
 import type { AudioChoice } from "./useAudioChoice";
 import { ConsentNote, useConsentNote } from "./ConsentNote";

@@ -1,11 +1,11 @@
 // "Test your audio": a 30-second local check of the chosen sources, with a copyable report.
 import { useEffect, useState, useSyncExternalStore } from "react";
 import { Channel, invoke } from "../bridge";
-import { AudioTest, type ChannelView } from "../live/capture/AudioTest";
-import { testedLine } from "../live/capture/audioTestStats";
-import { DIAGNOSTICS_TOOLTIP, diagnosticsReport } from "../live/capture/diagnostics";
-import { exeBaseName, outputName } from "../live/capture/sources";
-import type { AudioDevice, AudioEvent, LaunchConfig } from "../live/capture/types";
+import { AudioTest, type ChannelView } from "../capture/AudioTest";
+import { testedLine } from "../capture/audioTestStats";
+import { DIAGNOSTICS_TOOLTIP, diagnosticsReport } from "../capture/diagnostics";
+import { exeBaseName, outputName } from "../capture/sources";
+import type { AudioDevice, AudioEvent, LaunchConfig } from "../capture/types";
 import { LevelMeter } from "./LevelMeter";
 
 function ChannelResult({ label, view }: { label: string; view: ChannelView }) {

@@ -1,7 +1,7 @@
 // The one-time reminder that people on a call should agree to being transcribed.
 import { useEffect, useState } from "react";
 import { settings, type SettingsStore } from "../bridge";
-import { AUDIO_KEYS } from "../live/capture/launch";
+import { AUDIO_KEYS } from "../capture/launch";
 
 export function useConsentNote(store: SettingsStore = settings) {
   // Shown on the first visit that shows the toggle; marked seen at once.

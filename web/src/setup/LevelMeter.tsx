@@ -1,5 +1,5 @@
 // Five bars lit by a 0–1 level (the picker's live peaks).
-import { litBars } from "../live/capture/levels";
+import { litBars } from "../capture/levels";
 
 export function LevelMeter({ level, label }: { level: number; label: string }) {
   const bars = litBars(level);

@@ -1,6 +1,6 @@
 // The other party's source: one app (recommended), an output, or a specific device, with live
 // levels and the line that explains what the choice captures.
-import { peakLevel } from "../live/capture/levels";
+import { peakLevel } from "../capture/levels";
 import {
   appPid,
   appSource,
@@ -9,8 +9,8 @@ import {
   outputDevice,
   sourceExplanation,
   type SourceValue,
-} from "../live/capture/sources";
-import type { AudioApp, AudioDevice, AudioLevels } from "../live/capture/types";
+} from "../capture/sources";
+import type { AudioApp, AudioDevice, AudioLevels } from "../capture/types";
 import { AppTile } from "./AppTile";
 import { ChoiceTile } from "./ChoiceTile";
 import { LevelMeter } from "./LevelMeter";

@@ -1,6 +1,6 @@
 // The microphone choice: the system default, every microphone, and a remembered one that is
 // not connected now.
-import type { AudioDevice } from "../live/capture/types";
+import type { AudioDevice } from "../capture/types";
 import { ChoiceTile } from "./ChoiceTile";
 
 export const NO_MIC_TEXT =

@@ -11,9 +11,9 @@ import {
   type Workspace,
 } from "../api";
 import { invoke, settings } from "../bridge";
-import { launchFromChoices } from "../live/capture/launch";
-import type { SourceValue } from "../live/capture/sources";
-import type { AudioApp } from "../live/capture/types";
+import { launchFromChoices } from "../capture/launch";
+import type { SourceValue } from "../capture/sources";
+import type { AudioApp } from "../capture/types";
 import { useShell } from "../shell";
 import { confirmAction } from "../ui/confirm";
 import { AnswersStep } from "./AnswersStep";

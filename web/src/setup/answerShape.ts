@@ -1,7 +1,7 @@
 // The remembered answer shape a new session starts with (`mirel.answerShape`).
 import type { SettingsStore } from "../bridge";
-import { ANSWER_LENGTHS, ANSWER_STYLES, isOneOf } from "../live/protocol";
-import type { AnswerLength, AnswerStyle } from "../live/protocol";
+import { ANSWER_LENGTHS, ANSWER_STYLES, isOneOf } from "../../../protocol/live";
+import type { AnswerLength, AnswerStyle } from "../../../protocol/live";
 
 export const ANSWER_SHAPE_KEY = "mirel.answerShape";
 

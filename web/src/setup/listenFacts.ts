@@ -1,13 +1,13 @@
 // What the audio choices amount to, in the words the step summary and the ready check use.
-import { usesOtherParty } from "../live/capture/launch";
+import { usesOtherParty } from "../capture/launch";
 import {
   appPid,
   idleAlternative,
   isBrowser,
   outputDevice,
   type SourceValue,
-} from "../live/capture/sources";
-import type { AudioApp, AudioDevice } from "../live/capture/types";
+} from "../capture/sources";
+import type { AudioApp, AudioDevice } from "../capture/types";
 import type { ChosenApp } from "./useAudioChoice";
 
 export interface ListenFacts {

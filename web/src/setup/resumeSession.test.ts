@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from "vitest";
 import { LocalSettingsStore } from "../bridge/settingsStore";
-import { AUDIO_KEYS } from "../live/capture/launch";
+import { AUDIO_KEYS } from "../capture/launch";
 import { resumeLaunch } from "./resumeSession";
 
 function deps(overrides: { gate?: boolean; captures?: boolean } = {}) {

@@ -2,8 +2,8 @@
 // remembered choices. The application list is read only where it can matter: a host that hears
 // the other party, for a session type that listens to it.
 import type { SettingsStore } from "../bridge";
-import { launchForResume, usesOtherParty } from "../live/capture/launch";
-import type { AudioApp, LaunchConfig } from "../live/capture/types";
+import { launchForResume, usesOtherParty } from "../capture/launch";
+import type { AudioApp, LaunchConfig } from "../capture/types";
 
 export interface ResumeDeps {
   passUpdateGate: () => Promise<boolean>;

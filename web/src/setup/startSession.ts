@@ -5,9 +5,9 @@ import {
   launchFromChoices,
   storeLastLaunch,
   storedOutputSource,
-} from "../live/capture/launch";
-import { appPid, type SourceValue } from "../live/capture/sources";
-import type { AudioApp, AudioDevice, LaunchConfig } from "../live/capture/types";
+} from "../capture/launch";
+import { appPid, type SourceValue } from "../capture/sources";
+import type { AudioApp, AudioDevice, LaunchConfig } from "../capture/types";
 import type { SessionRecord } from "../api";
 import type { ChosenApp } from "./useAudioChoice";
 

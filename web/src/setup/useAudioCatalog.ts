@@ -3,8 +3,8 @@
 // every 200 ms while the picker shows and the page is visible; one icon request per app.
 import { useCallback, useEffect, useRef, useState } from "react";
 import { invoke } from "../bridge";
-import { failureText } from "../live/capture/audioTexts";
-import type { AudioApp, AudioDevice, AudioLevels } from "../live/capture/types";
+import { failureText } from "../capture/audioTexts";
+import type { AudioApp, AudioDevice, AudioLevels } from "../capture/types";
 
 export const MIC_RETRY_MS = 3_000;
 /** Whatever the host said, a failed listing reads the same: the cause is in the log. */

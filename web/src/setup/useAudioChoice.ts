@@ -2,9 +2,9 @@
 // other party is heard, and its source, which follows each new app list until the user picks.
 import { useCallback, useState } from "react";
 import { settings, type SettingsStore } from "../bridge";
-import { AUDIO_KEYS, storedOutputSource } from "../live/capture/launch";
-import { appPid, sourceAfterAppList, type SourceValue } from "../live/capture/sources";
-import type { AudioApp } from "../live/capture/types";
+import { AUDIO_KEYS, storedOutputSource } from "../capture/launch";
+import { appPid, sourceAfterAppList, type SourceValue } from "../capture/sources";
+import type { AudioApp } from "../capture/types";
 
 export interface ChosenApp {
   pid: number;

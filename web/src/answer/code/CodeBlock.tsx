@@ -1,6 +1,6 @@
 // The code tab: language, wrap toggle, copy, numbered and highlighted lines.
 import { useMemo, useState } from "react";
-import type { CodingLanguage } from "../../live/protocol";
+import type { CodingLanguage } from "../../../../protocol/live";
 import type { SettingsStore } from "../../bridge";
 import type { CopyText } from "../clipboard";
 import { Hint } from "../Hint";

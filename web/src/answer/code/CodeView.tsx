@@ -1,7 +1,7 @@
 // Code and its spoken walkthrough, as two tabs (Arrow Left/Right switch between them).
 import * as Tabs from "@radix-ui/react-tabs";
 import { useEffect, useState } from "react";
-import type { AnswerCode, SpokenWalkthrough } from "../../live/protocol";
+import type { AnswerCode, SpokenWalkthrough } from "../../../../protocol/live";
 import type { SettingsStore } from "../../bridge";
 import type { CopyText } from "../clipboard";
 import { CodeBlock, type CodingLanguageChoice } from "./CodeBlock";

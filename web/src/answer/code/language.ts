@@ -2,7 +2,7 @@
 // canonical name to pick a label and a keyword set.
 
 import { CODING_LANGUAGE_LABELS } from "../../live/reasking";
-import { CODING_LANGUAGES, type CodingLanguage } from "../../live/protocol";
+import { CODING_LANGUAGES, type CodingLanguage } from "../../../../protocol/live";
 
 export const KNOWN_LANGUAGES = CODING_LANGUAGES;
 export type KnownLanguage = CodingLanguage;

@@ -1,7 +1,7 @@
 // The spoken walkthrough of a coding answer: its own, or loaded once from the service when the
 // tab is first opened on a complete answer.
 import { useCallback, useMemo, useState } from "react";
-import type { SpokenWalkthrough } from "../../live/protocol";
+import type { SpokenWalkthrough } from "../../../../protocol/live";
 
 export type WalkthroughLoader = (answerId: string) => Promise<unknown>;
 

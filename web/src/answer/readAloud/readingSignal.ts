@@ -1,5 +1,6 @@
-// Whether an answer is being read aloud on the speakers right now. The capture controller
-// checks this before forwarding each audio frame, so Mirel does not transcribe its own voice.
+// Whether an answer is being read aloud on the speakers right now. The live screen hands this to
+// the capture controller, which checks it before forwarding each audio frame, so Mirel does not
+// transcribe its own voice.
 // Paused reading counts as not playing: the user is speaking again.
 
 type Listener = (playing: boolean) => void;

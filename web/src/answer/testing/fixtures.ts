@@ -1,6 +1,6 @@
 // Answer records for tests and the card's preview page.
 import type { AnswerRecord, TurnRecord } from "../../live/liveState";
-import { emptyAnswerContent, type AnswerContent } from "../../live/protocol";
+import { emptyAnswerContent, type AnswerContent } from "../../../../protocol/live";
 
 export function answerRecord(
   overrides: Partial<Omit<AnswerRecord, "answer">> & { answer?: Partial<AnswerContent> } = {},

@@ -10,7 +10,7 @@ import {
   type ServerEventData,
   type ServerEventOf,
   type ServerEventType,
-} from "../protocol";
+} from "../../../../protocol/live";
 
 export function ev<K extends ServerEventType>(
   type: K,

@@ -4,7 +4,7 @@ import { useLayoutEffect, useState } from "react";
 import { api, apiClient, currentToken, setToken, type SessionRecord } from "../../api";
 import { settings } from "../../bridge";
 import type { LiveSessionActions } from "../../live";
-import { CaptureController } from "../../live/capture/CaptureController";
+import { CaptureController } from "../../capture/CaptureController";
 import { createLiveActions } from "../../live/liveActionsController";
 import type { LiveSocketClient } from "../../live/liveSocketClient";
 import type { LiveState } from "../../live/liveState";

@@ -1,6 +1,6 @@
 // What the live view says about capture as a whole: the header pill, the "Audio & connection"
 // section, and the amber strip's lines.
-import type { ConnectionStatus } from "../liveSocketClient";
+import type { ConnectionStatus } from "../live/liveSocketClient";
 import type { CaptureSnapshot, ChannelHealth } from "./CaptureController";
 
 export type OverallHealth = "active" | "recovering" | "muted" | "offline";

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { LocalSettingsStore } from "../../bridge/settingsStore";
+import { LocalSettingsStore } from "../bridge/settingsStore";
 import {
   AUDIO_KEYS,
   launchForResume,

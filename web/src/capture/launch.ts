@@ -1,6 +1,6 @@
 // Remembered audio choices, the start-time check of the chosen app, and the capture
 // configuration handed to the live view (from setup or when resuming a session).
-import type { SettingsStore } from "../../bridge/settingsStore";
+import type { SettingsStore } from "../bridge/settingsStore";
 import {
   appPid,
   DEFAULT_OUTPUT,

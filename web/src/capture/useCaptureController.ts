@@ -1,11 +1,11 @@
 // Binds a CaptureController to the live view: capture starts when the view opens, stops when
 // it closes or once the session is ending or ended. Frames are forwarded only while the
-// session runs and the page is not speaking itself.
+// session runs and the page is not speaking itself (the caller says when it is, so capture
+// knows nothing of what speaks).
 import { useCallback, useEffect, useLayoutEffect, useState, useSyncExternalStore } from "react";
-import { isReadingAloud } from "../../answer";
-import { Channel, invoke } from "../../bridge";
-import type { LiveSocketClient } from "../liveSocketClient";
-import type { LiveState } from "../liveState";
+import { Channel, invoke } from "../bridge";
+import type { LiveSocketClient } from "../live/liveSocketClient";
+import type { LiveState } from "../live/liveState";
 import { CaptureController, type CaptureSnapshot } from "./CaptureController";
 import type { AudioEvent, LaunchConfig } from "./types";
 
@@ -18,16 +18,16 @@ export interface CaptureBinding {
 /** Whether frames may go to the socket, from the latest rendered session state. */
 class ForwardGate {
   private session: LiveState["state"] = "idle";
-  private speaking: (() => boolean) | undefined;
+  private speaking: () => boolean = () => false;
 
-  update(state: LiveState, speaking: (() => boolean) | undefined): void {
+  update(state: LiveState, speaking: () => boolean): void {
     this.session = state.state;
     this.speaking = speaking;
   }
 
   allows(): boolean {
     if (this.session === "paused" || this.session === "ended") return false;
-    return !isReadingAloud() && !(this.speaking?.() ?? false);
+    return !this.speaking();
   }
 }
 
@@ -37,8 +37,8 @@ export function useCaptureController(options: {
   state: LiveState;
   /** The user confirmed the end. */
   ending: boolean;
-  /** The page plays speech of its own (besides an answer read aloud). */
-  speaking?: () => boolean;
+  /** The page plays speech of its own right now (an answer read aloud, say). */
+  speaking: () => boolean;
 }): CaptureBinding {
   const { launch, client, state, ending } = options;
   const [gate] = useState(() => new ForwardGate());
