@@ -10,6 +10,24 @@ const password = "correct horse battery";
 const login = (email: string, pw = password) =>
   svc.api<Record<string, unknown>>("/v1/auth/login", { body: { email, password: pw } });
 
+/** A service that asks for e-mail verification, with Ann's account not yet verified. */
+async function startUnverified() {
+  svc = await startService({ config: { emailVerification: "required" } });
+  await createUser(svc.ctx.db, {
+    email: "ann@example.com",
+    password,
+    verified: false,
+    now: svc.clock.now,
+  });
+}
+
+/** Ann signs in unverified; the e-mail challenge she is given. */
+async function unverifiedSignIn(): Promise<string> {
+  await startUnverified();
+  const body = (await login("ann@example.com")).body as { detail: { challenge: string } };
+  return body.detail.challenge;
+}
+
 describe("password sign-in", () => {
   it("answers a token and the user record", async () => {
     svc = await startService();
@@ -247,13 +265,7 @@ describe("e-mail verification", () => {
   };
 
   it("holds sign-in until the mailed code is entered", async () => {
-    svc = await startService({ config: { emailVerification: "required" } });
-    await createUser(svc.ctx.db, {
-      email: "ann@example.com",
-      password,
-      verified: false,
-      now: svc.clock.now,
-    });
+    await startUnverified();
     expect((await svc.api("/v1/auth/config")).body).toEqual({
       google: true,
       email_verification: "required",
@@ -288,15 +300,7 @@ describe("e-mail verification", () => {
   });
 
   it("dies after five wrong codes", async () => {
-    svc = await startService({ config: { emailVerification: "required" } });
-    await createUser(svc.ctx.db, {
-      email: "ann@example.com",
-      password,
-      verified: false,
-      now: svc.clock.now,
-    });
-    const challenge = ((await login("ann@example.com")).body as { detail: { challenge: string } })
-      .detail.challenge;
+    const challenge = await unverifiedSignIn();
     const right = codeFromOutbox();
     const wrong = right === "999999" ? "999998" : "999999";
     for (let i = 0; i < 5; i++)
@@ -309,15 +313,7 @@ describe("e-mail verification", () => {
 
 describe("account", () => {
   it("updates transcript storage and mails codes to signed-in users at most once a minute", async () => {
-    svc = await startService({ config: { emailVerification: "required" } });
-    await createUser(svc.ctx.db, {
-      email: "ann@example.com",
-      password,
-      verified: false,
-      now: svc.clock.now,
-    });
-    const challenge = ((await login("ann@example.com")).body as { detail: { challenge: string } })
-      .detail.challenge;
+    const challenge = await unverifiedSignIn();
     const code = /Your Mirel code: (\d{6})/.exec(svc.ctx.outbox.list().at(-1)!.text)![1]!;
     const token = (
       await svc.api<{ access_token: string }>("/v1/auth/verify-email/code", {

@@ -1,15 +1,8 @@
 import { ensureDataDir } from "../data-dir.js";
 import { openDatabase } from "../db/open.js";
-import { publishRelease } from "../releases/publish.js";
+import { publishRelease, type PublishInput } from "../releases/publish.js";
 
-export async function publish(opts: {
-  file: string;
-  version: string;
-  keyFile: string;
-  platform: string;
-  notes?: string;
-  dataDir: string;
-}): Promise<number> {
+export async function publish(opts: Omit<PublishInput, "db" | "now">): Promise<number> {
   const db = openDatabase(ensureDataDir(opts.dataDir));
   try {
     const r = await publishRelease({ ...opts, db, now: Date.now() });

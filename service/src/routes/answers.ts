@@ -4,11 +4,11 @@ import type { Ctx } from "../context.js";
 import { requireUser } from "../auth/guard.js";
 import { defenseCard } from "../answers/defense.js";
 import { walkthroughFor } from "../answers/walkthrough.js";
-import { defenseExtensions, extractText, ExtractError } from "../documents/extract.js";
-import { HttpError, notFound, tooLarge, ValidationError } from "../http/errors.js";
+import { defenseExtensions } from "../documents/extract.js";
+import { HttpError, notFound, ValidationError } from "../http/errors.js";
 import { readUpload } from "../http/multipart.js";
-import { InflateLimitError } from "../documents/zip.js";
 import { BodyReader } from "../http/validate.js";
+import { uploadedText } from "./uploaded-text.js";
 import type { AnswerContent } from "../live/wire.js";
 import { ownSession } from "./sessions.js";
 
@@ -109,14 +109,7 @@ export function answerRoutes(app: FastifyInstance, ctx: Ctx): void {
         "Upload a diagram or code file: PNG, JPEG, PDF, DOCX, or text.",
       );
     const notes = (upload.fields.notes ?? "").slice(0, 5000);
-    let text: string;
-    try {
-      text = await extractText(upload.file.bytes, ext);
-    } catch (e) {
-      if (e instanceof InflateLimitError) throw tooLarge();
-      if (e instanceof ExtractError) throw new HttpError(422, "unreadable", e.message);
-      throw e;
-    }
+    const text = await uploadedText(upload.file.bytes, ext);
     return defenseCard(`${notes}\n${text}`);
   });
 }

@@ -49,6 +49,14 @@ const waitForCode = (wait: number) =>
   tooManyRequests(`Wait ${wait} s before asking for a new code.`, wait, { resend_in: wait });
 
 export function authRoutes(app: FastifyInstance, ctx: Ctx): void {
+  /** The open e-mail challenge and its user, or the error that it has expired. */
+  const emailChallenge = (challenge: string | undefined) => {
+    const row = findChallenge(ctx, challenge, "email");
+    const user = row && findUserById(ctx.db, row.user_id);
+    if (!row || !user) throw expired();
+    return { row, user };
+  };
+
   app.post("/v1/auth/login", async (req) => {
     const r = new BodyReader(req.body);
     const email = r.requiredString("email", { max: 320 });
@@ -129,9 +137,7 @@ export function authRoutes(app: FastifyInstance, ctx: Ctx): void {
     const code = r.requiredString("code", { max: 32 });
     const challenge = r.requiredString("challenge", { max: 200 });
     r.done();
-    const row = findChallenge(ctx, challenge, "email");
-    const user = row && findUserById(ctx.db, row.user_id);
-    if (!row || !user) throw expired();
+    const { row, user } = emailChallenge(challenge);
     const keys = codeKeys(user.id, req.ip);
     checkCodeLimit(ctx, keys);
     if (!row.code_hash || !constantTimeEqual(digest(code!), row.code_hash))
@@ -146,9 +152,7 @@ export function authRoutes(app: FastifyInstance, ctx: Ctx): void {
     const r = new BodyReader(req.body);
     const challenge = r.requiredString("challenge", { max: 200 });
     r.done();
-    const row = findChallenge(ctx, challenge, "email");
-    const user = row && findUserById(ctx.db, row.user_id);
-    if (!row || !user) throw expired();
+    const { row, user } = emailChallenge(challenge);
     if (user.email_verified) return { status: "already_verified" };
     const wait = Math.ceil((row.sent_at + resendIntervalS * 1000 - ctx.now()) / 1000);
     if (wait > 0) throw waitForCode(wait);
@@ -160,9 +164,7 @@ export function authRoutes(app: FastifyInstance, ctx: Ctx): void {
     const r = new BodyReader(req.body);
     const challenge = r.requiredString("challenge", { max: 200 });
     r.done();
-    const row = findChallenge(ctx, challenge, "email");
-    const user = row && findUserById(ctx.db, row.user_id);
-    if (!row || !user) throw expired();
+    const { row, user } = emailChallenge(challenge);
     if (!user.email_verified) return { status: "pending" };
     markChallengeUsed(ctx, row);
     return continueSignIn(ctx, user, { emailChecked: true });

@@ -3,12 +3,12 @@ import path from "node:path";
 import type { FastifyInstance } from "fastify";
 import type { Ctx } from "../context.js";
 import { requireUser } from "../auth/guard.js";
-import { documentExtensions, extractText, ExtractError } from "../documents/extract.js";
+import { documentExtensions } from "../documents/extract.js";
 import { documentKinds, documentRecord, type DocumentRow } from "../documents/store.js";
-import { HttpError, notFound, tooLarge, ValidationError } from "../http/errors.js";
+import { HttpError, notFound, ValidationError } from "../http/errors.js";
 import { readUpload } from "../http/multipart.js";
-import { InflateLimitError } from "../documents/zip.js";
 import { BodyReader } from "../http/validate.js";
+import { uploadedText } from "./uploaded-text.js";
 
 const kindTitles: Record<string, string> = {
   resume: "Resume",
@@ -75,14 +75,7 @@ export function documentRoutes(app: FastifyInstance, ctx: Ctx): void {
     const ext = path.extname(filename).toLowerCase();
     if (!(documentExtensions as readonly string[]).includes(ext))
       throw new HttpError(415, "unsupported_type", "Upload a PDF, DOCX, TXT or MD file.");
-    let text: string;
-    try {
-      text = await extractText(upload.file.bytes, ext);
-    } catch (e) {
-      if (e instanceof InflateLimitError) throw tooLarge();
-      if (e instanceof ExtractError) throw new HttpError(422, "unreadable", e.message);
-      throw e;
-    }
+    const text = await uploadedText(upload.file.bytes, ext);
     const title =
       upload.fields.title?.trim().slice(0, 200) ||
       filename.replace(/\.[^.]+$/, "") ||

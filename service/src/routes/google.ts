@@ -56,16 +56,18 @@ function form(reply: FastifyReply, d: Desktop, status: number, error?: string, e
   );
 }
 
+const invalidLink = (reply: FastifyReply) =>
+  sendPage(
+    reply,
+    400,
+    "Mirel",
+    "<h1>This sign-in link isn't valid</h1><p>Start again from the Mirel app.</p>",
+  );
+
 export function googleRoutes(app: FastifyInstance, ctx: Ctx): void {
   app.get("/v1/auth/google/start", async (req, reply) => {
     const d = readDesktop(req.query as Record<string, unknown>);
-    if (!d)
-      return sendPage(
-        reply,
-        400,
-        "Mirel",
-        "<h1>This sign-in link isn't valid</h1><p>Start again from the Mirel app.</p>",
-      );
+    if (!d) return invalidLink(reply);
     if (!ctx.config.google) return callback(reply, d, { error: "google_off" });
     return form(reply, d, 200);
   });
@@ -73,13 +75,7 @@ export function googleRoutes(app: FastifyInstance, ctx: Ctx): void {
   app.post("/v1/auth/google/continue", async (req, reply) => {
     const body = (req.body ?? {}) as Record<string, unknown>;
     const d = readDesktop(body);
-    if (!d)
-      return sendPage(
-        reply,
-        400,
-        "Mirel",
-        "<h1>This sign-in link isn't valid</h1><p>Start again from the Mirel app.</p>",
-      );
+    if (!d) return invalidLink(reply);
     if (body.action === "cancel") return callback(reply, d, { error: "access_denied" });
     const email = typeof body.email === "string" ? body.email.trim().slice(0, 320) : "";
     const password = typeof body.password === "string" ? body.password.slice(0, 1024) : "";
