@@ -96,7 +96,7 @@ bench: build
 
 lint: bootstrap
 	cd web && npx eslint . && npx prettier --check .
-	cd protocol && ../web/node_modules/.bin/eslint --config ../web/eslint.config.js . && \
+	cd protocol && ../web/node_modules/.bin/eslint . && \
 		../web/node_modules/.bin/prettier --config ../web/.prettierrc.json --check .
 	cd service && npx eslint . && npx prettier --check .
 	find host -name '*.cpp' -o -name '*.h' | xargs clang-format --dry-run --Werror

@@ -2,7 +2,7 @@
 import { useEffect, useState } from "react";
 import { AccountNotices } from "./shell/AccountNotices";
 import { ConfirmDialogHost } from "./shell/ConfirmDialogHost";
-import { DesktopIntegration } from "./desktop/DesktopIntegration";
+import { DesktopIntegration } from "./shell/DesktopIntegration";
 import { UpdateBanner } from "./desktop/UpdateBanner";
 import { Header } from "./shell/Header";
 import { ShellContext, createShellStore, useShell } from "./shell/shell";

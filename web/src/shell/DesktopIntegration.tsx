@@ -4,24 +4,24 @@ import { useCallback, useEffect, useRef, useState } from "react";
 import { openInBrowser, webUrl } from "../api";
 import { invoke, listen } from "../bridge";
 import { CONFIRM_QUIT_EVENT, TRAY_EVENT, quitApp } from "../bridge/desktopShell";
-import { useShell } from "../shell/shell";
-import { stepGlass } from "./appearance";
-import { applyPanelMode } from "./panelMode";
-import { ChoiceDialogHost } from "./ChoiceDialogHost";
-import { CloseDialog } from "./CloseDialog";
-import { HOST_CLOSE_REQUESTED_EVENT, closeStep, confirmQuitStep } from "./closeFlow";
+import { useShell } from "./shell";
+import { stepGlass } from "../desktop/appearance";
+import { applyPanelMode } from "../desktop/panelMode";
+import { ChoiceDialogHost } from "../desktop/ChoiceDialogHost";
+import { CloseDialog } from "../desktop/CloseDialog";
+import { HOST_CLOSE_REQUESTED_EVENT, closeStep, confirmQuitStep } from "../desktop/closeFlow";
 import {
   REQUEST_CLOSE_EVENT,
   SHORTCUTS_CHANGED_EVENT,
   desktopPrefs,
   parseShortcutsEnabled,
   KEYS,
-} from "./preferences";
-import { appWindow, shortcutRegistry, updateStore } from "./services";
-import { readShortcuts } from "./shortcuts";
+} from "../desktop/preferences";
+import { appWindow, shortcutRegistry, updateStore } from "../desktop/services";
+import { readShortcuts } from "../desktop/shortcuts";
 import { trayStep } from "./trayChoice";
-import { SHORTCUT_EVENT, type ShortcutAction } from "./shortcutEvent";
-import { toggleWindow } from "./windowControl";
+import { SHORTCUT_EVENT, type ShortcutAction } from "../desktop/shortcutEvent";
+import { toggleWindow } from "../desktop/windowControl";
 import { settings } from "../bridge";
 
 function applyShortcuts(): Promise<void> {

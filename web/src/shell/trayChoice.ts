@@ -1,6 +1,6 @@
 // Where a tray menu entry leads, by the screen the page shows.
 import type { TrayChoice } from "../bridge/desktopShell";
-import type { ScreenName } from "../shell/screens";
+import type { ScreenName } from "./screens";
 
 export type TrayStep =
   | { kind: "open-web" }
