@@ -1,4 +1,5 @@
 import { describe, expect, it } from "vitest";
+import { HostError } from "../bridge";
 import { ApiError } from "./apiError";
 import { googleFailureMessage } from "./googleSignIn";
 
@@ -31,6 +32,8 @@ describe("googleFailureMessage", () => {
     [new ApiError({ status: 400, message: "Code expired." }), "Code expired."],
     [{ weird: true }, "Google sign-in didn't finish. Try again, or use your email."],
   ])("%j", (failure, message) => {
-    expect(googleFailureMessage(failure)).toBe(message);
+    // The texts are the host's: the bridge rejects with them as HostErrors.
+    const thrown = typeof failure === "string" ? new HostError(failure) : failure;
+    expect(googleFailureMessage(thrown)).toBe(message);
   });
 });

@@ -1,5 +1,5 @@
 // Google sign-in runs in the system browser through the host; this maps its failure texts.
-import { invoke } from "../bridge";
+import { HostError, invoke } from "../bridge";
 
 export interface GoogleCode {
   code: string;
@@ -23,11 +23,12 @@ const UNFINISHED = "Google sign-in didn't finish. Try again, or use your email."
 
 /** The message for a failed attempt, or null when it should end silently. */
 export function googleFailureMessage(failure: unknown): string | null {
-  if (typeof failure === "string") {
-    if (failure === "cancelled" || failure === "duplicate") return null;
-    if (Object.hasOwn(FAILURES, failure)) return FAILURES[failure]!;
-    if (failure.startsWith("failed: ")) {
-      return failure.includes("browser")
+  if (failure instanceof HostError) {
+    const text = failure.message;
+    if (text === "cancelled" || text === "duplicate") return null;
+    if (Object.hasOwn(FAILURES, text)) return FAILURES[text]!;
+    if (text.startsWith("failed: ")) {
+      return text.includes("browser")
         ? "Mirel couldn't open your browser. Check that you have a default browser set, then try again."
         : "Google sign-in couldn't start on this PC. Try again, or use your email.";
     }

@@ -9,7 +9,7 @@ export const api = createApi(apiClient);
 
 export { ApiClient } from "./client";
 export type { RequestOptions, UnauthorizedHandler } from "./client";
-export { ApiError, isApiError, isCancelled, errorMessage, CANCELLED_MESSAGE } from "./apiError";
+export { ApiError, isApiError, isCancelled, CANCELLED_MESSAGE } from "./apiError";
 export { createApi } from "./operations";
 export type { Api } from "./operations";
 export { currentToken, setToken, tokenExpiryMs } from "./token";

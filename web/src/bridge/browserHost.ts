@@ -3,6 +3,7 @@
 // loads, by defining `window.__MIREL_BROWSER_HOST_INIT__(host)` in an init script.
 import { Channel } from "./channel";
 import { dispatchEvent } from "./eventBus";
+import { HostError, hostErrorOf } from "./hostError";
 import { plugStandInHost, type StandInHost } from "./invoke";
 
 export type CommandHandler = (args: Record<string, unknown>) => unknown;
@@ -40,7 +41,10 @@ export class BrowserHost implements StandInHost {
     this.installDefaults();
   }
 
-  /** Replaces the answer of one command. A handler that throws a string rejects like the host. */
+  /**
+   * Replaces the answer of one command. A handler rejects like the host by throwing a string, a
+   * HostError, or the host's `{ err, kind }` reply.
+   */
   handle(cmd: string, handler: CommandHandler): void {
     this.handlers.set(cmd, handler);
   }
@@ -59,8 +63,12 @@ export class BrowserHost implements StandInHost {
     const record = args as Record<string, unknown>;
     this.calls.push({ cmd, args: record });
     const handler = this.handlers.get(cmd);
-    if (!handler) throw `Command ${cmd} not found`;
-    return (await handler(record)) as T;
+    if (!handler) throw new HostError(`Command ${cmd} not found`);
+    try {
+      return (await handler(record)) as T;
+    } catch (error) {
+      throw asHostFailure(error);
+    }
   }
 
   private installDefaults(): void {
@@ -106,6 +114,10 @@ export class BrowserHost implements StandInHost {
       return status();
     });
     this.handle("window_privacy_status", status);
+    // Scrolling capture is there once a test scripts it.
+    this.handle("capabilities", () => ({
+      scrollingCapture: this.handlers.has("capture_scrolling"),
+    }));
     for (const cmd of [
       "quit_app",
       "window|show",
@@ -127,6 +139,15 @@ export class BrowserHost implements StandInHost {
       this.handle(cmd, () => null);
     }
   }
+}
+
+/** What a handler threw, as the desktop host would reject with it; other errors pass as they are. */
+function asHostFailure(error: unknown): unknown {
+  if (typeof error === "string") return new HostError(error);
+  if (typeof error === "object" && error !== null && !(error instanceof Error) && "err" in error) {
+    return hostErrorOf(error.err, "kind" in error ? error.kind : undefined);
+  }
+  return error;
 }
 
 declare global {

@@ -1,4 +1,5 @@
 export { hostPlatform, invoke, isDesktopHost } from "./invoke";
+export { HOST_ERROR_KINDS, HostError, hostErrorKind } from "./hostError";
 export { Channel } from "./channel";
 export { listen, emit, emitTo } from "./events";
 export type { MirelEvent, UnlistenFn } from "./events";

@@ -2,6 +2,7 @@
 // answers instead; it plugs itself in with `plugStandInHost`, so this module knows no stand-in.
 import { deliverToChannel } from "./channel";
 import { dispatchEvent } from "./eventBus";
+import { HostError, hostErrorOf } from "./hostError";
 import { hostIpc } from "./ipc";
 
 export interface StandInHost {
@@ -37,18 +38,20 @@ export function hostPlatform(): string | null {
   return standIn?.().platform ?? null;
 }
 
+/** Runs a host command; a failure rejects with a HostError. */
 export async function invoke<T = unknown>(cmd: string, args: object = {}): Promise<T> {
   const ipc = hostIpc();
   if (!ipc) {
-    if (!standIn) throw `Command ${cmd} not found`;
+    if (!standIn) throw new HostError(`Command ${cmd} not found`);
     return standIn().invoke<T>(cmd, args);
   }
   installHostHooks();
   const reply = JSON.parse(await ipc.post(JSON.stringify({ cmd, args }))) as {
     ok?: T;
     err?: unknown;
+    kind?: unknown;
   };
-  if ("err" in reply) throw reply.err;
+  if ("err" in reply) throw hostErrorOf(reply.err, reply.kind);
   return reply.ok as T;
 }
 

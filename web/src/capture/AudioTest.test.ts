@@ -1,4 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { HostError } from "../bridge";
 import { AudioTest } from "./AudioTest";
 import { CaptureIds } from "./captureIds";
 import type { AudioEvent } from "./types";
@@ -96,7 +97,7 @@ describe("AudioTest", () => {
 
   it("a failed start is logged at time 0 on the microphone", async () => {
     const h = harness();
-    h.answerWith(() => Promise.reject("No audio available"));
+    h.answerWith(() => Promise.reject(new HostError("No audio available")));
     await h.test.start({ systemAudio: false });
     expect(h.test.getSnapshot()).toMatchObject({
       message: "Couldn't start the microphone. Check it's connected, then press Test audio again.",

@@ -1,4 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { HostError } from "../bridge";
 import { CaptureController, type CaptureControllerDeps } from "./CaptureController";
 import { CaptureIds } from "./captureIds";
 import type { AudioEvent, CaptureStartResult, LaunchConfig } from "./types";
@@ -46,7 +47,7 @@ function harness(launch: LaunchConfig = { systemAudio: true, systemDevice: "defa
     hold: (value: boolean) => (forwarding = !value),
     settle: async (result: CaptureStartResult | { error: string }, start = starts().length - 1) => {
       const call = starts()[start]!;
-      if ("error" in result) call.reject(result.error);
+      if ("error" in result) call.reject(new HostError(result.error));
       else call.resolve(result);
       await vi.runAllTicks();
       await Promise.resolve();

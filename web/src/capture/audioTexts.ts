@@ -1,5 +1,6 @@
 // Host reports turned into the sentences the user sees. Host texts begin with their source
 // ("Microphone …", "System audio …", "App audio …") and carry OS codes the rules look for.
+import { errorText } from "../ui/errorText";
 
 export const ACTION_LIVE = "click Retry";
 export const ACTION_AUDIO_TEST = "press Test audio again";
@@ -77,9 +78,7 @@ export function audioErrorText(raw: string, action: string = ACTION_LIVE): strin
     .replaceAll("click Retry", action);
 }
 
-/** A host rejection as text (the bridge rejects with the host's string). */
+/** A host rejection (or any other failure) as text. */
 export function failureText(failure: unknown): string {
-  if (typeof failure === "string") return failure;
-  if (failure instanceof Error) return failure.message;
-  return String(failure);
+  return errorText(failure, String(failure));
 }

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { LocalSettingsStore } from "../bridge";
+import { HostError, LocalSettingsStore } from "../bridge";
 import type { PrivacyStatus, WindowPrivacyEntry } from "../bridge/desktopShell";
 import { DesktopPrefs } from "./preferences";
 import {
@@ -138,7 +138,7 @@ describe("applying the privacy choice", () => {
     await settle(() => pending.length === 1);
     await store.refresh();
     expect(reads()).toBe(0);
-    host.set = () => Promise.reject("main: Could not update taskbar visibility: no");
+    host.set = () => Promise.reject(new HostError("main: Could not update taskbar visibility: no"));
     pending[0]!.resolve(answer(false));
     await applying;
     await store.apply();

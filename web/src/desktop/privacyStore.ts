@@ -1,6 +1,7 @@
 // Window privacy: the stored choice pushed to the host, applications serialised so that only the
 // newest one writes its result, and the status the host reports.
 import { setWindowPrivacy, windowPrivacyStatus, type PrivacyStatus } from "../bridge/desktopShell";
+import { errorText } from "../ui/errorText";
 import { desktopPrefs, type DesktopPrefs, type PrivacyPrefs } from "./preferences";
 
 export interface PrivacyState {
@@ -16,12 +17,6 @@ export interface PrivacyHost {
 }
 
 const realHost: PrivacyHost = { set: setWindowPrivacy, status: windowPrivacyStatus };
-
-function errorText(error: unknown): string {
-  if (typeof error === "string") return error;
-  if (error instanceof Error) return error.message;
-  return "Window privacy could not be updated";
-}
 
 export class PrivacyStore {
   private state: PrivacyState;
@@ -59,7 +54,11 @@ export class PrivacyStore {
         const status = await this.host.set(prefs.shield, prefs.hideFromTaskbar);
         if (number === this.latest) this.update({ status, busy: false });
       } catch (error) {
-        if (number === this.latest) this.update({ error: errorText(error), busy: false });
+        if (number === this.latest)
+          this.update({
+            error: errorText(error, "Window privacy could not be updated"),
+            busy: false,
+          });
       }
     });
     return this.queue;

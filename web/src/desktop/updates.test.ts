@@ -1,9 +1,11 @@
 import { describe, expect, it, vi } from "vitest";
+import { HostError } from "../bridge";
 import {
   GATE_QUESTIONS,
   UPDATE_TEXTS,
   UpdateStore,
   bannerText,
+  installFailureText,
   headerButton,
   type DownloadEvent,
   type UpdateHost,
@@ -43,6 +45,32 @@ function setup(overrides: Partial<UpdateHost> = {}) {
   };
 }
 
+const LISTENING =
+  "Mirel is still listening. End the session (or stop the audio test), then restart to update.";
+const STORE_COPY = "This copy of Mirel is updated by the Microsoft Store.";
+
+describe("the line for a failed install, decided by the host's kind", () => {
+  it.each([
+    ["still listening", new HostError(LISTENING, "capture-active"), LISTENING],
+    ["a store-managed copy", new HostError(STORE_COPY, "managed-copy"), STORE_COPY],
+    ["the same words without a kind", new HostError(LISTENING), UPDATE_TEXTS.installFailed],
+    [
+      "a kind this page does not know",
+      new HostError("Disk full", "disk-full"),
+      UPDATE_TEXTS.installFailed,
+    ],
+    ["a plain host failure", new HostError("Update failed: disk full"), UPDATE_TEXTS.installFailed],
+    ["a failure from the page", new Error("capture-active"), UPDATE_TEXTS.installFailed],
+    [
+      "an explained kind without text",
+      new HostError("", "managed-copy"),
+      UPDATE_TEXTS.installFailed,
+    ],
+  ])("%s", (_case, failure, line) => {
+    expect(installFailureText(failure)).toBe(line);
+  });
+});
+
 describe("the update store", () => {
   it("offers a release, forgets it when the server stops offering it, and logs a failed check", async () => {
     const { store, host } = setup();
@@ -52,7 +80,7 @@ describe("the update store", () => {
     await store.check();
     expect(store.getState()).toMatchObject({ phase: "idle", info: null });
     const warn = vi.spyOn(console, "warn").mockImplementation(() => undefined);
-    vi.mocked(host.check).mockRejectedValueOnce("Update check failed: timeout");
+    vi.mocked(host.check).mockRejectedValueOnce(new HostError("Update check failed: timeout"));
     await store.check();
     expect(warn).toHaveBeenCalledWith("Update check skipped:", "Update check failed: timeout");
     expect(store.getState().phase).toBe("idle");
@@ -109,7 +137,7 @@ describe("the update store", () => {
     expect(host.install).not.toHaveBeenCalled();
 
     const failing = setup({
-      download: vi.fn(async () => Promise.reject("Update download failed: 404")),
+      download: vi.fn(async () => Promise.reject(new HostError("Update download failed: 404"))),
     });
     await failing.store.check();
     await failing.store.updateAndRestart();
@@ -120,24 +148,20 @@ describe("the update store", () => {
     warn.mockRestore();
   });
 
-  it.each([
-    [
-      "Mirel is still listening. End the session (or stop the audio test), then restart to update.",
-      true,
-    ],
-    ["This copy of Mirel is updated by the Microsoft Store.", true],
-    ["Update failed: disk full", false],
-  ])("an install failure %s shows its own text: %s", async (failure, own) => {
+  it("an install failure leaves the update ready with the line for its kind", async () => {
     const warn = vi.spyOn(console, "warn").mockImplementation(() => undefined);
-    const { store, finish } = setup({ install: vi.fn(async () => Promise.reject(failure)) });
+    const refusal = new HostError(LISTENING, "capture-active");
+    const { store, finish } = setup({ install: vi.fn(async () => Promise.reject(refusal)) });
     await store.check();
     const done = store.updateAndRestart();
     finish();
     await done;
     expect(store.getState()).toMatchObject({
       phase: "ready",
-      error: own ? failure : UPDATE_TEXTS.installFailed,
+      installWhenReady: false,
+      error: LISTENING,
     });
+    expect(warn).toHaveBeenCalledWith("Update install failed:", LISTENING);
     warn.mockRestore();
   });
 

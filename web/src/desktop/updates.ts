@@ -1,6 +1,7 @@
 // The page's one update store: when to look for a release, download and install it, and the gate
 // before a session starts. Views subscribe to it.
-import { Channel, invoke } from "../bridge";
+import { Channel, HOST_ERROR_KINDS, hostErrorKind, invoke } from "../bridge";
+import { errorText } from "../ui/errorText";
 
 export type UpdatePhase = "idle" | "available" | "downloading" | "ready" | "installing";
 
@@ -86,10 +87,20 @@ export const GATE_QUESTIONS = {
   },
 } satisfies Record<string, GateQuestion>;
 
-function errorText(error: unknown): string {
-  if (typeof error === "string") return error;
-  return error instanceof Error ? error.message : String(error);
+/** Install refusals whose own text tells the user what to do instead. */
+const EXPLAINED_INSTALL_FAILURES: ReadonlySet<string | null> = new Set([
+  HOST_ERROR_KINDS.captureActive,
+  HOST_ERROR_KINDS.managedCopy,
+]);
+
+/** The line shown for a failed install: the host's own words when they explain it. */
+export function installFailureText(error: unknown): string {
+  return EXPLAINED_INSTALL_FAILURES.has(hostErrorKind(error))
+    ? errorText(error, UPDATE_TEXTS.installFailed)
+    : UPDATE_TEXTS.installFailed;
 }
+
+const logText = (error: unknown) => errorText(error, String(error));
 
 export class UpdateStore {
   private state: UpdateState = INITIAL;
@@ -132,7 +143,7 @@ export class UpdateStore {
         this.update({ phase: "idle", info: null, error: null });
       }
     } catch (error) {
-      console.warn("Update check skipped:", errorText(error));
+      console.warn("Update check skipped:", logText(error));
     } finally {
       this.checking = false;
     }
@@ -169,7 +180,7 @@ export class UpdateStore {
     try {
       await this.host.download((event) => this.onProgress(event));
     } catch (error) {
-      console.warn("Update download failed:", errorText(error));
+      console.warn("Update download failed:", logText(error));
       this.update({ phase: "available", verifying: false, error: UPDATE_TEXTS.downloadFailed });
       return;
     }
@@ -203,13 +214,8 @@ export class UpdateStore {
     try {
       await this.host.install();
     } catch (error) {
-      const text = errorText(error);
-      console.warn("Update install failed:", text);
-      const shown =
-        text.includes("still listening") || text.includes("Microsoft Store")
-          ? text
-          : UPDATE_TEXTS.installFailed;
-      this.update({ phase: "ready", installWhenReady: false, error: shown });
+      console.warn("Update install failed:", logText(error));
+      this.update({ phase: "ready", installWhenReady: false, error: installFailureText(error) });
     }
   };
 

@@ -1,7 +1,7 @@
 // "Follow on your phone": a read-only link to the session, as a QR code and as text.
 import * as Popover from "@radix-ui/react-popover";
 import { memo, useCallback, useEffect, useMemo, useRef, useState } from "react";
-import { errorMessage } from "../api";
+import { errorText } from "../ui/errorText";
 import { copyText as defaultCopy, type CopyText } from "../answer/clipboard";
 import { useFlash } from "../answer/useFlash";
 import { companionApi, companionLink, qrPath, type CompanionApi } from "./companion";
@@ -58,7 +58,7 @@ export const CompanionButton = memo(function CompanionButton({
         setBusy(null);
       },
       (failure: unknown) => {
-        setError(errorMessage(failure, "Couldn't create a phone link."));
+        setError(errorText(failure, "Couldn't create a phone link."));
         setBusy(null);
       },
     );
@@ -73,7 +73,7 @@ export const CompanionButton = memo(function CompanionButton({
         setBusy(null);
       },
       (failure: unknown) => {
-        setError(errorMessage(failure, "Couldn't stop sharing."));
+        setError(errorText(failure, "Couldn't stop sharing."));
         setBusy(null);
       },
     );

@@ -1,7 +1,7 @@
 // "End it and use this one": ends the other live session, then reconnects this one. One run at
 // a time; a failure stays on the banner so the user can try again.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { errorMessage } from "../api";
+import { errorText } from "../ui/errorText";
 
 export const END_OTHER_FAILED = "Couldn't end the other session. Try again.";
 
@@ -32,7 +32,7 @@ export function useEndOtherSession(
             if (mounted.current) reconnect();
           },
           (failure: unknown) => {
-            if (mounted.current) setError(errorMessage(failure, END_OTHER_FAILED));
+            if (mounted.current) setError(errorText(failure, END_OTHER_FAILED));
           },
         )
         .finally(() => {

@@ -1,7 +1,8 @@
 // Taking up a running session again from Home or History: the update gate, then the capture
 // configuration from the remembered choices, then the live view.
 import { useState } from "react";
-import { errorMessage, type SessionRecord } from "../api";
+import { type SessionRecord } from "../api";
+import { errorText } from "../ui/errorText";
 import { invoke, settings } from "../bridge";
 import type { AudioApp } from "../capture/types";
 import { hostCapturesSystemAudio } from "../setup/platform";
@@ -27,7 +28,7 @@ export function useResume() {
       });
       if (launch) shell.navigate({ name: "live", session, launch });
     } catch (failure) {
-      setError(errorMessage(failure, "Couldn’t resume the session."));
+      setError(errorText(failure, "Couldn’t resume the session."));
     } finally {
       setResuming(null);
     }

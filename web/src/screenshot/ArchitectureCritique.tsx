@@ -1,7 +1,8 @@
 // "Critique architecture / diagram": notes, a file or a capture of the screen go to the service,
 // which answers with a Defense Card to have ready before explaining the design.
 import { useRef, useState, type DragEvent, type ReactNode } from "react";
-import { api, errorMessage } from "../api";
+import { api } from "../api";
+import { errorText } from "../ui/errorText";
 import { invoke } from "../bridge";
 import {
   CAPTURE_NAME,
@@ -38,7 +39,7 @@ export function ArchitectureCritique({ sessionId }: { sessionId: string }): Reac
     try {
       setCard(readDefenseCard(await work()));
     } catch (failure) {
-      setError(typeof failure === "string" ? failure : errorMessage(failure, CRITIQUE_FAILED));
+      setError(errorText(failure, CRITIQUE_FAILED));
     } finally {
       setBusy(false);
     }

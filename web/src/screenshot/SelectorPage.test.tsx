@@ -27,15 +27,11 @@ function scriptHost({ scrolling = false }: { scrolling?: boolean } = {}) {
     closed.push("closed");
     return null;
   });
-  if (scrolling)
-    host.handle("capture_scrolling", ({ width }) => {
-      if (Number(width) < 1) throw "Selection is empty";
-      return { ...STILL, screens: 1, stop: "end", detail: "wheel SS" };
-    });
-  else
-    host.handle("capture_scrolling", () => {
-      throw "Command capture_scrolling not found";
-    });
+  host.handle("capabilities", () => ({ scrollingCapture: scrolling }));
+  host.handle("capture_scrolling", ({ width }) => {
+    if (Number(width) < 1) throw "Selection is empty";
+    return { ...STILL, screens: 1, stop: "end", detail: "wheel SS" };
+  });
 }
 
 function drag(from: [number, number], to: [number, number]) {
@@ -142,12 +138,13 @@ describe("the area selector page", () => {
     scriptHost();
     settings.setItem("mirel.scrollCapture", "1");
     render(<SelectorPage />);
-    await waitFor(() => expect(commands()).toContain("capture_scrolling"));
+    await waitFor(() => expect(commands()).toContain("capabilities"));
     expect(screen.queryByRole("switch")).toBeNull();
     drag([10, 10], [90, 90]);
     await screen.findByText("120×80");
     expect(screen.queryByRole("button", { name: "Scroll to the end" })).toBeNull();
     expect(host.calls.filter((c) => c.cmd === "capture_region")).toHaveLength(1);
+    expect(commands()).not.toContain("capture_scrolling");
   });
 
   it("with scrolling on, a one-screen result explains itself and offers Scroll to the end", async () => {

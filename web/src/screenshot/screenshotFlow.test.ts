@@ -1,5 +1,6 @@
 import { describe, expect, it, vi } from "vitest";
 import { ApiError } from "../api";
+import { HostError } from "../bridge";
 import {
   NOT_ENABLED_ERROR,
   OFFLINE_ERROR,
@@ -30,7 +31,7 @@ function harness(
     invoke: async (cmd, args) => {
       calls.push({ cmd, args });
       const failure = options.failOn?.[cmd];
-      if (failure !== undefined) throw failure;
+      if (failure !== undefined) throw new HostError(failure);
       return null;
     },
     listen: async (event, handler) => {

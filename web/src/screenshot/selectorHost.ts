@@ -35,15 +35,10 @@ export const selectorHost = {
     emitTo("main", REGION_CAPTURE_FAILED, { ...request, message }),
 };
 
-/**
- * Whether this host captures scrolling areas. An empty area is refused before anything moves,
- * so asking with one changes nothing; a host without the command says it does not know it.
- */
+/** Whether this host captures scrolling areas; a host that cannot say is taken as unable. */
 export async function scrollingCaptureAvailable(): Promise<boolean> {
-  try {
-    await invoke("capture_scrolling", { x: 0, y: 0, width: 0, height: 0 });
-    return true;
-  } catch (error) {
-    return !(typeof error === "string" && /^Command capture_scrolling not found/.test(error));
-  }
+  const capabilities = await invoke<{ scrollingCapture?: unknown }>("capabilities").catch(
+    () => null,
+  );
+  return capabilities?.scrollingCapture === true;
 }

@@ -1,4 +1,5 @@
 // What the two screenshot pages and the host exchange.
+import { errorText } from "../ui/errorText";
 
 /** Ties one selector to one live-session screenshot; the same when both ids are equal. */
 export interface SelectorRequest {
@@ -43,11 +44,9 @@ export function requestOf(payload: unknown): SelectorRequest | null {
     : null;
 }
 
-/** A host failure (a plain string) or any other error as text. */
+/** A host failure or any other error as text. */
 export function failureText(error: unknown): string {
-  if (typeof error === "string" && error.trim()) return error;
-  if (error instanceof Error && error.message.trim()) return error.message;
-  return "Something went wrong.";
+  return errorText(error, "Something went wrong.");
 }
 
 /** PNG bytes of a base64 text. */

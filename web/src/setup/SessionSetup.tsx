@@ -3,13 +3,13 @@
 import { useEffect, useMemo, useRef, useState } from "react";
 import {
   api,
-  errorMessage,
   isCancelled,
   listItems,
   type InterviewContext,
   type TrackedApplication,
   type Workspace,
 } from "../api";
+import { errorText } from "../ui/errorText";
 import { invoke, settings } from "../bridge";
 import { launchFromChoices } from "../capture/launch";
 import type { SourceValue } from "../capture/sources";
@@ -115,7 +115,7 @@ export function SessionSetup({ initialType, jobId }: { initialType?: string; job
           interviewSelection(context.document_ids ?? [], context.includes_resume ?? false, list),
         );
       })
-      .catch((failure: unknown) => setInterviewError(errorMessage(failure, INTERVIEW_FAILED)))
+      .catch((failure: unknown) => setInterviewError(errorText(failure, INTERVIEW_FAILED)))
       .finally(() => setLoadingId(null));
   };
   const loadInterview = (applicationId: string) => {
@@ -137,7 +137,7 @@ export function SessionSetup({ initialType, jobId }: { initialType?: string; job
         if (isCancelled(failure)) return;
         setWorkspaces([]);
         setSetupMessage({
-          text: errorMessage(failure, "Couldn't load saved setups."),
+          text: errorText(failure, "Couldn't load saved setups."),
           error: true,
         });
       },
@@ -216,7 +216,7 @@ export function SessionSetup({ initialType, jobId }: { initialType?: string; job
       setWorkspaceId(made.id);
       setSetupMessage({ text: "Saved.", error: false });
     } catch (failure) {
-      setSetupMessage({ text: errorMessage(failure, "Couldn't save the setup."), error: true });
+      setSetupMessage({ text: errorText(failure, "Couldn't save the setup."), error: true });
     }
   };
   const updateWorkspace = async () => {
@@ -227,7 +227,7 @@ export function SessionSetup({ initialType, jobId }: { initialType?: string; job
       setWorkspaces((list) => (list ?? []).map((w) => (w.id === saved.id ? saved : w)));
       setSetupMessage({ text: "Setup updated.", error: false });
     } catch (failure) {
-      setSetupMessage({ text: errorMessage(failure, "Couldn't update the setup."), error: true });
+      setSetupMessage({ text: errorText(failure, "Couldn't update the setup."), error: true });
     }
   };
   const deleteWorkspace = async () => {
@@ -240,7 +240,7 @@ export function SessionSetup({ initialType, jobId }: { initialType?: string; job
       setWorkspaceId(null);
       setSetupMessage({ text: "Setup deleted. Past sessions are kept.", error: false });
     } catch (failure) {
-      setSetupMessage({ text: errorMessage(failure, "Couldn't delete the setup."), error: true });
+      setSetupMessage({ text: errorText(failure, "Couldn't delete the setup."), error: true });
     }
   };
 
@@ -332,7 +332,7 @@ export function SessionSetup({ initialType, jobId }: { initialType?: string; job
         },
       );
     } catch (failure) {
-      setError(errorMessage(failure, START_FAILED));
+      setError(errorText(failure, START_FAILED));
     } finally {
       inFlight.current = false;
       setStarting(false);

@@ -1,6 +1,7 @@
 // The documents step's data: the list, the ticked ids and the add/delete actions.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { api, errorMessage, isCancelled, listItems, type DocumentRecord } from "../api";
+import { api, isCancelled, listItems, type DocumentRecord } from "../api";
+import { errorText } from "../ui/errorText";
 import {
   defaultSelection,
   MAX_DOCUMENTS,
@@ -54,7 +55,7 @@ export function useDocuments(): DocumentsState {
   );
 
   const failed = useCallback((failure: unknown) => {
-    if (!isCancelled(failure)) setLoadError(errorMessage(failure, LOAD_FAILED));
+    if (!isCancelled(failure)) setLoadError(errorText(failure, LOAD_FAILED));
     return null;
   }, []);
 
@@ -105,7 +106,7 @@ export function useDocuments(): DocumentsState {
         await added(await api.uploadDocument(file, kind));
         return null;
       } catch (failure) {
-        return `Upload failed: ${errorMessage(failure, "Something went wrong.")}`;
+        return `Upload failed: ${errorText(failure, "Something went wrong.")}`;
       }
     },
     paste: async (title, kind, text) => {
@@ -114,7 +115,7 @@ export function useDocuments(): DocumentsState {
         await added(await api.createTextDocument(title, kind, text));
         return null;
       } catch (failure) {
-        return `Couldn't save: ${errorMessage(failure, "Something went wrong.")}`;
+        return `Couldn't save: ${errorText(failure, "Something went wrong.")}`;
       }
     },
     remove: async (doc) => {
@@ -124,7 +125,7 @@ export function useDocuments(): DocumentsState {
         await load();
         return null;
       } catch (failure) {
-        return `Couldn't delete: ${errorMessage(failure, "Something went wrong.")}`;
+        return `Couldn't delete: ${errorText(failure, "Something went wrong.")}`;
       }
     },
   };

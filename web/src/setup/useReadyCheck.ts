@@ -1,6 +1,7 @@
 // Runs the network probe and the service's checks when the screen opens and on "Re-check".
 import { useCallback, useEffect, useRef, useState } from "react";
-import { api, apiClient, errorMessage, isCancelled } from "../api";
+import { api, apiClient, isCancelled } from "../api";
+import { errorText } from "../ui/errorText";
 import { invoke } from "../bridge";
 import {
   probeItem,
@@ -29,7 +30,7 @@ export function useReadyCheck(): RemoteChecks {
       api.preflight(version, refresh).then(
         (answer) => serviceItems(answer?.checks),
         (failure: unknown) =>
-          isCancelled(failure) ? [] : [serviceFailureItem(errorMessage(failure, ""))],
+          isCancelled(failure) ? [] : [serviceFailureItem(errorText(failure, ""))],
       ),
     ]);
     if (mine !== round.current) return;

@@ -1,6 +1,7 @@
 // Notices under the header about the account: an unconfirmed e-mail or a pending approval.
 import { useEffect, useState } from "react";
-import { api, errorMessage } from "../api";
+import { api } from "../api";
+import { errorText } from "../ui/errorText";
 import type { User } from "../api";
 import { useShell } from "./shell";
 
@@ -39,7 +40,7 @@ function VerifyEmailNotice({ user }: { user: User }) {
       await api.requestVerification();
       setNote("New email sent.");
     } catch (failure) {
-      setNote(errorMessage(failure, "Couldn't send the email."));
+      setNote(errorText(failure, "Couldn't send the email."));
     } finally {
       setBusy(null);
     }
@@ -54,7 +55,7 @@ function VerifyEmailNotice({ user }: { user: User }) {
       if (!fresh.email_verified)
         setNote("Not verified yet. Open the link in the email, or enter its code.");
     } catch (failure) {
-      setNote(errorMessage(failure, "Couldn't check right now."));
+      setNote(errorText(failure, "Couldn't check right now."));
     } finally {
       setBusy(null);
     }
@@ -98,7 +99,7 @@ function ApprovalNotice() {
       shell.setUser(fresh);
       if (fresh.approval_pending) setNote("Still waiting. We'll email you as soon as it's ready.");
     } catch (failure) {
-      setNote(errorMessage(failure, "Couldn't check right now."));
+      setNote(errorText(failure, "Couldn't check right now."));
     } finally {
       setBusy(false);
     }

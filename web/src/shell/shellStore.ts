@@ -2,6 +2,7 @@
 // during a live session. Owns the start sequence, sign-in completion and sign-out.
 import { isApiError } from "../api";
 import type { Api, ApiClient, SignInResult, User } from "../api";
+import { errorText } from "../ui/errorText";
 import type { Screen } from "./screens";
 
 export interface ShellState {
@@ -158,7 +159,7 @@ export class ShellStore {
     try {
       await this.deps.api.logoutAll();
     } catch (error) {
-      return error instanceof Error ? error.message : "Couldn't sign out everywhere.";
+      return errorText(error, "Couldn't sign out everywhere.");
     }
     await this.signOut();
     return null;

@@ -1,6 +1,7 @@
 // Loads data once per key, cancelling the request when the view goes away or the key changes.
 import { useCallback, useEffect, useState } from "react";
-import { errorMessage, isCancelled } from "../api";
+import { isCancelled } from "../api";
+import { errorText } from "./errorText";
 
 export type RequestState<T> =
   { status: "loading" } | { status: "done"; data: T } | { status: "failed"; message: string };
@@ -27,7 +28,7 @@ export function useRequest<T>(
       (data) => setSettled({ ticket, state: { status: "done", data } }),
       (failure: unknown) => {
         if (isCancelled(failure)) return;
-        const message = errorMessage(failure, "Something went wrong.");
+        const message = errorText(failure, "Something went wrong.");
         setSettled({ ticket, state: { status: "failed", message } });
       },
     );

@@ -1,6 +1,7 @@
 // The spoken walkthrough of a coding answer: its own, or loaded once from the service when the
 // tab is first opened on a complete answer.
 import { useCallback, useMemo, useState } from "react";
+import { errorText } from "../../ui/errorText";
 import type { SpokenWalkthrough } from "../../../../protocol/live";
 
 export type WalkthroughLoader = (answerId: string) => Promise<unknown>;
@@ -26,14 +27,6 @@ export function asWalkthrough(value: unknown): SpokenWalkthrough | null {
   return { intuition, commentary: commentary as string[], complexity_defense: defense };
 }
 
-function failureMessage(error: unknown): string {
-  if (typeof error === "object" && error !== null && "message" in error) {
-    const message = (error as { message: unknown }).message;
-    if (typeof message === "string" && message.trim()) return message;
-  }
-  return WALKTHROUGH_FAILED;
-}
-
 type Loaded = { answerId: string; state: WalkthroughState };
 
 export function useWalkthrough(
@@ -57,7 +50,10 @@ export function useWalkthrough(
         setLoaded((current) => (current?.answerId === answerId ? { answerId, state } : current));
       },
       (error: unknown) => {
-        const state: WalkthroughState = { kind: "failed", message: failureMessage(error) };
+        const state: WalkthroughState = {
+          kind: "failed",
+          message: errorText(error, WALKTHROUGH_FAILED),
+        };
         setLoaded((current) => (current?.answerId === answerId ? { answerId, state } : current));
       },
     );

@@ -1,7 +1,8 @@
 // Confirming the e-mail address during sign-in: a typed code, a resend with a countdown, and a
 // status poll that notices when the user opened the link in the e-mail instead.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { api, errorMessage, isApiError } from "../../api";
+import { api, isApiError } from "../../api";
+import { errorText } from "../../ui/errorText";
 import type { SignInResult } from "../../api";
 import { Field } from "../../ui/Field";
 import { FormMessage } from "../../ui/FormMessage";
@@ -102,7 +103,7 @@ export function EmailCodeStep({
       await complete(await api.verifyEmailCode(value, challenge));
     } catch (failure) {
       failed(failure);
-      setError(errorMessage(failure, "That code didn't work."));
+      setError(errorText(failure, "That code didn't work."));
       setCode("");
     } finally {
       setBusy(false);
@@ -126,7 +127,7 @@ export function EmailCodeStep({
       if (isApiError(failure) && failure.status === 429 && typeof wait === "number" && wait > 0) {
         setCountdown(wait);
       }
-      setError(errorMessage(failure, "Couldn't send the email."));
+      setError(errorText(failure, "Couldn't send the email."));
     }
   };
 

@@ -1,5 +1,6 @@
 // The steps of the sign-in screen and how an answer or failure moves between them.
-import { errorMessage, isApiError } from "../../api";
+import { isApiError } from "../../api";
+import { errorText } from "../../ui/errorText";
 
 export type SignInStep =
   | { kind: "password" }
@@ -22,5 +23,5 @@ export function emailStepFor(error: unknown): SignInStep | null {
 }
 
 export function signInFailureMessage(error: unknown): string {
-  return errorMessage(error, SIGN_IN_FAILED);
+  return errorText(error, SIGN_IN_FAILED);
 }

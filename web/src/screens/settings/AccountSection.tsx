@@ -1,7 +1,8 @@
 // Settings → Account: who is signed in, transcript storage and signing out.
 import * as Switch from "@radix-ui/react-switch";
 import { useId, useState } from "react";
-import { api, errorMessage } from "../../api";
+import { api } from "../../api";
+import { errorText } from "../../ui/errorText";
 import type { User } from "../../api";
 import { useShell } from "../../shell";
 import { confirmAction } from "../../ui/confirm";
@@ -19,7 +20,7 @@ export function AccountSection({ user }: { user: User }) {
     try {
       shell.setUser(await api.updatePrivacy({ store_transcripts: store }));
     } catch (failure) {
-      setError(errorMessage(failure, "Couldn't save that change."));
+      setError(errorText(failure, "Couldn't save that change."));
     } finally {
       setSavingPrivacy(false);
     }
