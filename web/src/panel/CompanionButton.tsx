@@ -5,6 +5,7 @@ import { errorText } from "../ui/errorText";
 import { copyText as defaultCopy, type CopyText } from "../answer/clipboard";
 import { useFlash } from "../answer/useFlash";
 import { companionApi, companionLink, qrPath, type CompanionApi } from "./companion";
+import { FormMessage } from "../ui/FormMessage";
 
 const COPY_BLOCKED =
   "Couldn't copy the link: the browser blocked the clipboard. Scan the QR code instead.";
@@ -153,11 +154,7 @@ export const CompanionButton = memo(function CompanionButton({
               </button>
             </div>
           )}
-          {error && (
-            <p className="form-error" role="alert">
-              {error}
-            </p>
-          )}
+          <FormMessage error={error} />
         </Popover.Content>
       </Popover.Portal>
     </Popover.Root>

@@ -9,6 +9,7 @@ import { useRequest } from "../ui/useRequest";
 import { isResumable, SessionList, sessionTitle } from "./SessionList";
 import { reviewedQuestions, transcriptLines } from "./sessionReview";
 import { useResume } from "./useResume";
+import { FormMessage } from "../ui/FormMessage";
 
 export function HistoryScreen({ sessionId }: { sessionId?: string }) {
   const { user } = useShell();
@@ -33,11 +34,7 @@ function AllSessions({ known }: { known: boolean }) {
         <p className="muted">Your sessions show up here once Mirel reaches your account.</p>
       )}
       {known && state.status === "loading" && <Spinner small />}
-      {error && (
-        <p className="form-error" role="alert">
-          {error}
-        </p>
-      )}
+      <FormMessage error={error} />
       {state.status === "failed" && <p className="muted">{state.message}</p>}
       {state.status === "done" &&
         (state.data.length === 0 ? (
@@ -127,11 +124,7 @@ function SessionReview({ session }: { session: SessionRecord }) {
           </button>
         </div>
       )}
-      {error && (
-        <p className="form-error" role="alert">
-          {error}
-        </p>
-      )}
+      <FormMessage error={error} />
       <section aria-labelledby="review-questions">
         <h2 id="review-questions">Questions and answers</h2>
         {questions.length === 0 ? (

@@ -8,6 +8,7 @@ import { useRequest } from "../ui/useRequest";
 import { upcomingInterviews, upcomingWhen } from "../setup/upcomingInterviews";
 import { SessionList } from "./SessionList";
 import { useResume } from "./useResume";
+import { FormMessage } from "../ui/FormMessage";
 
 const RECENT_COUNT = 5;
 
@@ -116,11 +117,7 @@ export function HomeScreen() {
             </button>
           </div>
           {recent.state.status === "loading" && <Spinner small />}
-          {resumeError && (
-            <p className="form-error" role="alert">
-              {resumeError}
-            </p>
-          )}
+          <FormMessage error={resumeError} />
           {recent.state.status === "failed" && <p className="muted">{recent.state.message}</p>}
           {recent.state.status === "done" &&
             (recent.state.data.length === 0 ? (

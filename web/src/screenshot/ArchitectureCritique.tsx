@@ -16,6 +16,7 @@ import {
   type DefenseCard,
 } from "./defenseRequest";
 import { failureText, pngBlob, type ScreenshotResult } from "./types";
+import { FormMessage } from "../ui/FormMessage";
 
 const SECTIONS: Array<[keyof Omit<DefenseCard, "follow_ups">, string]> = [
   ["spofs", "Single points of failure"],
@@ -159,11 +160,7 @@ export function ArchitectureCritique({ sessionId }: { sessionId: string }): Reac
           </button>
         )}
       </div>
-      {error && (
-        <p className="form-error" role="alert">
-          {error}
-        </p>
-      )}
+      <FormMessage error={error} />
       {card && <DefenseCardView card={card} />}
     </details>
   );

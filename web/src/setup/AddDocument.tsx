@@ -2,6 +2,7 @@
 import { useId, useRef, useState } from "react";
 import { defaultTitle, DOCUMENT_KINDS, FILE_TYPES, MIN_TEXT_CHARS } from "./documentSelection";
 import type { DocumentsState } from "./useDocuments";
+import { FormMessage } from "../ui/FormMessage";
 
 export function AddDocument(props: Pick<DocumentsState, "upload" | "paste">) {
   const id = useId();
@@ -108,11 +109,7 @@ export function AddDocument(props: Pick<DocumentsState, "upload" | "paste">) {
           </button>
         </div>
       )}
-      {message && (
-        <p className="form-error" role="alert">
-          {message}
-        </p>
-      )}
+      <FormMessage error={message} />
     </div>
   );
 }

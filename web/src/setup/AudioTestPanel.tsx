@@ -7,6 +7,7 @@ import { DIAGNOSTICS_TOOLTIP, diagnosticsReport } from "../capture/diagnostics";
 import { exeBaseName, outputName } from "../capture/sources";
 import type { AudioDevice, AudioEvent, LaunchConfig } from "../capture/types";
 import { LevelMeter } from "./LevelMeter";
+import { FormMessage } from "../ui/FormMessage";
 
 function ChannelResult({ label, view }: { label: string; view: ChannelView }) {
   const tested = view.verdict.kind === "waiting" ? null : testedLine(view.summary);
@@ -99,11 +100,7 @@ export function AudioTestPanel(props: {
         Speak, and play something in your meeting app. Listens for up to 30 seconds; nothing is sent
         anywhere.
       </p>
-      {snapshot.message && (
-        <p className="form-error" role="alert">
-          {snapshot.message}
-        </p>
-      )}
+      <FormMessage error={snapshot.message} />
       <div className="test-channels">
         {snapshot.mic && <ChannelResult label="Microphone" view={snapshot.mic} />}
         {snapshot.system && <ChannelResult label="Interviewer audio" view={snapshot.system} />}

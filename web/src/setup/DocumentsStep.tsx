@@ -12,6 +12,7 @@ import {
   tickDisabled,
 } from "./documentSelection";
 import type { DocumentsState } from "./useDocuments";
+import { FormMessage } from "../ui/FormMessage";
 
 export const NO_DOCUMENTS =
   "No documents yet. Add your resume below, and the job description if you have it: answers then use your real background.";
@@ -35,17 +36,9 @@ export function DocumentsStep({ documents }: { documents: DocumentsState }) {
         this job's post; leave the rest. <strong>{picked.length} of 20 picked</strong>
       </p>
       {full && <p className="notice">That's 20: untick one to use another.</p>}
-      {error && (
-        <p className="form-error" role="alert">
-          {error}
-        </p>
-      )}
+      <FormMessage error={error} />
       {docs === null && !loadError && <p className="muted small">Loading your documents…</p>}
-      {loadError && (
-        <p className="form-error" role="alert">
-          {loadError}
-        </p>
-      )}
+      <FormMessage error={loadError} />
       {docs !== null && docs.length === 0 && <p className="muted small">{NO_DOCUMENTS}</p>}
       {docs !== null && docs.length > 0 && (
         <ul className="document-picks">

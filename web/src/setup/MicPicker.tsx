@@ -2,6 +2,7 @@
 // not connected now.
 import type { AudioDevice } from "../capture/types";
 import { ChoiceTile } from "./ChoiceTile";
+import { FormMessage } from "../ui/FormMessage";
 
 export const NO_MIC_TEXT =
   "No microphone found. Plug one in, or allow desktop apps to use the microphone in Windows Settings → Privacy & security → Microphone. Mirel looks again every few seconds.";
@@ -19,11 +20,7 @@ export function MicPicker(props: {
   return (
     <fieldset className="choice-group">
       <legend>Your microphone</legend>
-      {listError && (
-        <p className="form-error" role="alert">
-          {listError}
-        </p>
-      )}
+      <FormMessage error={listError} />
       {loaded && mics.length === 0 && !listError && <p className="muted small">{NO_MIC_TEXT}</p>}
       <div className="choice-list">
         <ChoiceTile

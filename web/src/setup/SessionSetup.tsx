@@ -42,6 +42,7 @@ import { useAudioCatalog } from "./useAudioCatalog";
 import { appBehind, useAudioChoice } from "./useAudioChoice";
 import { useDocuments } from "./useDocuments";
 import { useReadyCheck } from "./useReadyCheck";
+import { FormMessage } from "../ui/FormMessage";
 
 export const START_FAILED = "Couldn’t start the session.";
 export const INTERVIEW_FAILED = "Couldn't load that interview.";
@@ -468,11 +469,7 @@ export function SessionSetup({ initialType, jobId }: { initialType?: string; job
           </div>
         )}
         <ReadyCheck items={checks} checking={remote.checking} onRecheck={remote.recheck} />
-        {error && (
-          <p className="form-error" role="alert">
-            {error}
-          </p>
-        )}
+        <FormMessage error={error} />
         {noOffer && <p className="muted small">Add the offer you were given first</p>}
         <div className="start-row">
           <button

@@ -1,6 +1,7 @@
 // "Upcoming interviews" from the job tracker, and the card of the one loaded.
 import type { InterviewContext, TrackedApplication } from "../api";
 import { upcomingWhen } from "./upcomingInterviews";
+import { FormMessage } from "../ui/FormMessage";
 
 export function UpcomingInterviews(props: {
   items: TrackedApplication[];
@@ -36,11 +37,7 @@ export function UpcomingInterviews(props: {
           </li>
         ))}
       </ul>
-      {props.error && (
-        <p className="form-error" role="alert">
-          {props.error}
-        </p>
-      )}
+      <FormMessage error={props.error} />
     </div>
   );
 }
