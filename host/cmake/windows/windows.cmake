@@ -25,6 +25,9 @@ target_link_libraries(mirel-windows PUBLIC advapi32 bcrypt)  # account: Credenti
 target_link_libraries(mirel-windows PUBLIC ole32 oleaut32 propsys uuid mmdevapi)  # audio: COM, MMDevice, WASAPI
 target_link_libraries(mirel-windows PUBLIC user32 gdi32)  # apps: icon extraction and DIB reading; screen
 target_link_libraries(mirel-windows PUBLIC dwmapi)  # screen: DwmFlush; GDI capture and input use user32 and gdi32 above
+# Each feature's Windows backends, assembled once for mirel-doctor and the tests.
+add_library(mirel-windows-backends STATIC src/app/windows/windows_backends.cpp)
+target_link_libraries(mirel-windows-backends PUBLIC mirel-windows)
 
 # mirel-doctor: its logic joins the core (its unit tests run under Wine) and its program the
 # Windows backends.

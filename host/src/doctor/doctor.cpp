@@ -72,6 +72,15 @@ int list_apps(const DoctorBackend& backend, std::ostream& out, std::ostream& err
 
 }  // namespace
 
+DoctorBackend doctor_backend(std::shared_ptr<const audio::CaptureBackend> capture) {
+  DoctorBackend backend;
+  backend.endpoints = capture->endpoints;
+  backend.sessions = capture->sessions;
+  backend.processes = capture->processes;
+  backend.capture = std::move(capture);
+  return backend;
+}
+
 int run_doctor(const DoctorBackend& backend, const std::vector<std::string>& arguments, std::ostream& out,
                std::ostream& err) {
   const auto parsed = parse_options(arguments);

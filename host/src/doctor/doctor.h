@@ -19,6 +19,9 @@ struct DoctorBackend {
   std::shared_ptr<const audio::CaptureBackend> capture;
 };
 
+// The doctor on a capture backend's own pieces: it lists what it records from.
+DoctorBackend doctor_backend(std::shared_ptr<const audio::CaptureBackend> capture);
+
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;

@@ -9,9 +9,9 @@
 #include <iterator>
 #include <sstream>
 
+#include "app/windows/windows_backends.h"
 #include "doctor/doctor.h"
 #include "doctor/wav_file.h"
-#include "platform/windows/audio/windows_capture_backend.h"
 #include "wasapi_test_support.h"
 
 namespace mirel::doctor {
@@ -40,8 +40,7 @@ double rms_of(const std::string& wav) {
 TEST(DoctorOnWindows, RecordsTheMicrophoneToneAndNamesWhatTheOtherSourceAnswered) {
   test::TonePlayer tone("Virtual Microphone Feed", 440, kAmplitude);
   ASSERT_EQ(tone.error(), "");
-  auto capture = platform::windows::windows_capture_backend();
-  DoctorBackend backend{capture->endpoints, capture->sessions, capture->processes, capture};
+  const DoctorBackend backend = doctor_backend(app::windows_capture_backend());
   const auto folder = std::filesystem::path(testing::TempDir()) / "mirel-doctor-test";
   std::filesystem::remove_all(folder);
 

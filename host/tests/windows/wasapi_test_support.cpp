@@ -9,11 +9,11 @@
 #include <numbers>
 #include <sstream>
 
+#include "app/windows/windows_backends.h"
 #include "platform/windows/audio/com.h"
 #include "platform/windows/audio/hresult_text.h"
 #include "platform/windows/audio/mm_devices.h"
 #include "platform/windows/audio/wasapi_endpoints.h"
-#include "platform/windows/audio/windows_capture_backend.h"
 #include "platform/windows/base/wide_text.h"
 
 namespace mirel::test {
@@ -138,7 +138,7 @@ bool SpareSink::unload() {
 }
 
 Result<void> Capture::start(audio::CaptureRequest request) {
-  auto started = audio::start_capture_work(platform::windows::windows_capture_backend(), std::move(request), log.sink(),
+  auto started = audio::start_capture_work(app::windows_capture_backend(), std::move(request), log.sink(),
                                            [done = finished] { done->set_value(); });
   if (!started) return fail(started.error());
   result = started->result;

@@ -6,23 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "app/windows/windows_backends.h"
 #include "doctor/doctor.h"
-#include "platform/windows/audio/windows_capture_backend.h"
 #include "platform/windows/base/wide_text.h"
 
 // The wide entry point: device ids and folder names may be any Unicode text.
 int wmain(int argc, wchar_t** argv) {
   using namespace mirel;
   std::vector<std::string> arguments;
-  for (int i = 1; i < argc; ++i) arguments.push_back(mirel::platform::windows::narrow(argv[i]));
+  for (int i = 1; i < argc; ++i) arguments.push_back(platform::windows::narrow(argv[i]));
   // Device names and paths are written as UTF-8; the console shows them as such.
   SetConsoleOutputCP(CP_UTF8);
 
-  auto capture = platform::windows::windows_capture_backend();
-  doctor::DoctorBackend backend;
-  backend.endpoints = capture->endpoints;
-  backend.sessions = capture->sessions;
-  backend.processes = capture->processes;
-  backend.capture = capture;
+  const auto backend = doctor::doctor_backend(app::windows_capture_backend());
   return doctor::run_doctor(backend, arguments, std::cout, std::cerr);
 }

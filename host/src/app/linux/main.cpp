@@ -21,6 +21,7 @@
 #include "app/audio_catalog_commands.h"
 #include "app/capture_commands.h"
 #include "app/close_request.h"
+#include "app/linux/linux_backends.h"
 #include "app/privacy_commands.h"
 #include "app/quit_flow.h"
 #include "app/screen_commands.h"
@@ -35,13 +36,8 @@
 #include "platform/linux/curl_http.h"
 #include "platform/linux/display_session.h"
 #include "platform/linux/getrandom_random.h"
-#include "platform/linux/gio_app_icons.h"
 #include "platform/linux/gobject_ptr.h"
 #include "platform/linux/gtk_shell.h"
-#include "platform/linux/proc_processes.h"
-#include "platform/linux/pulse_capture.h"
-#include "platform/linux/pulse_endpoints.h"
-#include "platform/linux/pulse_sessions.h"
 #include "platform/linux/secret_credential_store.h"
 #include "platform/linux/sodium_sha256.h"
 #include "platform/linux/sodium_signature.h"
@@ -53,9 +49,6 @@ namespace mirel::app {
 extern const unsigned char kAppIconPng[];
 extern const std::size_t kAppIconPngSize;
 }  // namespace mirel::app
-#include "platform/linux/unavailable_screen_capture.h"
-#include "platform/linux/x11_desktop.h"
-#include "platform/linux/x11_screen_capture.h"
 
 namespace {
 
@@ -84,34 +77,6 @@ std::optional<Result<app::AppConfig>> build_context() {
 
 fs::path user_dir(const char* base, const std::string& identifier) { return fs::path(base) / identifier; }
 
-// The audio catalog on PulseAudio and /proc; icons in the desktop's theme (read here, on the main
-// thread), looked up on the main thread too.
-app::AudioCatalogBackend linux_audio_catalog(platform::Shell& shell) {
-  auto pulse = std::make_shared<platform::linux_impl::PulseConnection>("Mirel");
-  gchar* theme_name = nullptr;
-  if (GtkSettings* settings = gtk_settings_get_default())
-    g_object_get(settings, "gtk-icon-theme-name", &theme_name, nullptr);
-  platform::linux_impl::GCharPtr theme(theme_name);
-  return {std::make_shared<platform::linux_impl::PulseEndpoints>(pulse),
-          std::make_shared<platform::linux_impl::PulseSessions>(pulse),
-          std::make_shared<platform::linux_impl::ProcProcesses>(),
-          std::make_shared<platform::linux_impl::GioAppIcons>(
-              std::vector<std::string>{}, theme ? theme.get() : "",
-              [&shell](const std::function<void()>& body) { platform::run_on_main(shell, body); })};
-}
-
-// Audio capture: its own server connection for device lookups, a connection per stream.
-std::shared_ptr<const audio::CaptureBackend> linux_capture_backend() {
-  auto pulse = std::make_shared<platform::linux_impl::PulseConnection>("Mirel capture");
-  auto backend = std::make_shared<audio::CaptureBackend>();
-  backend->endpoints = std::make_shared<platform::linux_impl::PulseEndpoints>(pulse);
-  backend->sessions = std::make_shared<platform::linux_impl::PulseSessions>(pulse);
-  backend->processes = std::make_shared<platform::linux_impl::ProcProcesses>();
-  backend->streams = std::make_shared<platform::linux_impl::PulseCaptureStreams>();
-  backend->clock = std::shared_ptr<platform::Clock>(&platform::steady_clock(), [](platform::Clock*) {});
-  return backend;
-}
-
 // The running program's path, and the arguments a restarted one gets.
 struct Launch {
   fs::path executable;
@@ -136,22 +101,6 @@ std::optional<std::string> test_ca_file() {
 void apply_test_settings(app::AppConfig&, const fs::path&) {}
 std::optional<std::string> test_ca_file() { return std::nullopt; }
 #endif
-
-// Still screenshots from the X server; X11 cannot exclude windows from capture, so Mirel's own
-// leave the screen while their area is captured.
-screen::ScreenBackend linux_screen_backend() {
-  screen::ScreenBackend backend;
-  if (platform::linux_impl::display_session() != platform::linux_impl::DisplaySession::x11) {
-    backend.capture = std::make_shared<platform::linux_impl::UnavailableScreenCapture>();
-  } else {
-    backend.capture = std::make_shared<platform::linux_impl::X11ScreenCapture>();
-    // The scrolling capture's pointer and wheel, on the same X server.
-    backend.desktop = std::make_shared<platform::linux_impl::X11Desktop>();
-  }
-  backend.clock = std::shared_ptr<platform::Clock>(&platform::steady_clock(), [](platform::Clock*) {});
-  backend.hide_own_windows = true;
-  return backend;
-}
 
 struct Runner {
   app::AppConfig config;
@@ -203,8 +152,8 @@ struct Runner {
     global_keys = std::make_unique<platform::linux_impl::X11GlobalKeys>();
     app::register_shortcut_commands(*app, *global_keys);
     app::register_account_commands(*app, {credentials, random, sha256});
-    app::register_audio_catalog_commands(*app, linux_audio_catalog(*shell));
-    app::register_capture_commands(*app, linux_capture_backend());
+    app::register_audio_catalog_commands(*app, app::linux_audio_catalog(*shell));
+    app::register_capture_commands(*app, app::linux_capture_backend("Mirel capture"));
     http = std::make_unique<platform::linux_impl::CurlHttp>(test_ca_file());
     installer =
         std::make_unique<platform::linux_impl::TarInstaller>(launch.executable, launch.arguments, config.identifier);
@@ -212,7 +161,7 @@ struct Runner {
                                            platform::run_on_main(*shell,
                                                                  [this, application] { end_for_update(application); });
                                          }});
-    app::register_screen_commands(*app, linux_screen_backend());
+    app::register_screen_commands(*app, app::linux_screen_backend());
     // The page words what a Wayland session withholds (screenshots of Wayland windows, shortcuts).
     app->dispatcher.add("display_session", bridge::RunOn::Loop, [](bridge::ArgReader&, const bridge::Invocation&) {
       return Result<Json>(
