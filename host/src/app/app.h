@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "account/google_attempt.h"
-#include "account/pending_update.h"
 #include "app/app_config.h"
 #include "app/close_request.h"
 #include "app/quit_request.h"
@@ -15,6 +14,7 @@
 #include "platform/shell.h"
 #include "privacy/window_privacy.h"
 #include "screen/selector_requests.h"
+#include "update/pending_update.h"
 
 namespace mirel::app {
 
@@ -35,7 +35,7 @@ struct App {
 
   audio::CaptureState capture;
   screen::SelectorRequests selector_requests;
-  account::PendingUpdate pending_update;
+  update::PendingUpdate pending_update;
   QuitRequest quit_request;
   privacy::WindowPrivacy window_privacy;
   account::GoogleAttempt google_attempt;

@@ -14,7 +14,7 @@ Json update_description(const std::optional<Release>& release) {
   return out;
 }
 
-Updater::Updater(account::PendingUpdate& pending, audio::CaptureState& capture, UpdaterServices services,
+Updater::Updater(PendingUpdate& pending, audio::CaptureState& capture, UpdaterServices services,
                  EngineSettings settings)
     : pending_(pending), capture_(capture), services_(std::move(services)), settings_(std::move(settings)) {}
 

@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 
-#include "account/pending_update.h"
 #include "audio/capture_state.h"
 #include "common/json.h"
 #include "common/result.h"
@@ -13,6 +12,7 @@
 #include "platform/http.h"
 #include "platform/installer.h"
 #include "update/engine.h"
+#include "update/pending_update.h"
 
 namespace mirel::update {
 
@@ -38,8 +38,7 @@ struct UpdaterServices {
 // The three update commands over PendingUpdate and CaptureState.
 class Updater {
  public:
-  Updater(account::PendingUpdate& pending, audio::CaptureState& capture, UpdaterServices services,
-          EngineSettings settings);
+  Updater(PendingUpdate& pending, audio::CaptureState& capture, UpdaterServices services, EngineSettings settings);
 
   // The update description, or null.
   Result<Json> check(const std::string& api_url);
@@ -50,7 +49,7 @@ class Updater {
  private:
   bool managed_elsewhere();
 
-  account::PendingUpdate& pending_;
+  PendingUpdate& pending_;
   audio::CaptureState& capture_;
   UpdaterServices services_;
   EngineSettings settings_;

@@ -61,7 +61,7 @@ struct UpdaterTest : ::testing::Test {
   FakeHttp http;
   platform::fake::FakeSignature crypto;
   FakeInstaller installer;
-  account::PendingUpdate pending;
+  PendingUpdate pending;
   audio::CaptureState capture;
   int ended = 0;
   std::unique_ptr<Updater> updater;

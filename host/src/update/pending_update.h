@@ -6,16 +6,16 @@
 
 #include "update/release.h"
 
-namespace mirel::account {
+namespace mirel::update {
 
 // The update most recently offered by a check and, once downloaded and verified, its package.
 // Invariant: `bytes` belongs to `update`; a check never replaces `update` while `downloading`
 // is true or `bytes` is present. Lock order: PendingUpdate, then CaptureState.
 struct PendingUpdate {
   std::mutex mutex;
-  std::optional<update::Release> update;
+  std::optional<Release> update;
   std::optional<std::string> bytes;
   bool downloading = false;
 };
 
-}  // namespace mirel::account
+}  // namespace mirel::update
