@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "common/base64.h"
-#include "platform/fake/fake_crypto.h"
+#include "fakes/fake_crypto.h"
 #include "update/manifest.h"
 #include "update/minisign.h"
 #include "update/version.h"

@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "app/app.h"
-#include "platform/fake/fake_capture_protection.h"
-#include "platform/fake/fake_shell.h"
+#include "fakes/fake_capture_protection.h"
+#include "fakes/fake_shell.h"
 
 namespace mirel {
 namespace {

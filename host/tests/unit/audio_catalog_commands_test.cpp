@@ -4,12 +4,12 @@
 #include <future>
 
 #include "app/audio_catalog_commands.h"
-#include "platform/fake/fake_app_icons.h"
-#include "platform/fake/fake_audio_endpoints.h"
-#include "platform/fake/fake_audio_sessions.h"
-#include "platform/fake/fake_capture_protection.h"
-#include "platform/fake/fake_processes.h"
-#include "platform/fake/fake_shell.h"
+#include "fakes/fake_app_icons.h"
+#include "fakes/fake_audio_endpoints.h"
+#include "fakes/fake_audio_sessions.h"
+#include "fakes/fake_capture_protection.h"
+#include "fakes/fake_processes.h"
+#include "fakes/fake_shell.h"
 
 namespace mirel::app {
 namespace {

@@ -3,9 +3,9 @@
 #include "audio/app_catalog.h"
 #include "audio/audio_levels.h"
 #include "audio/device_catalog.h"
-#include "platform/fake/fake_audio_endpoints.h"
-#include "platform/fake/fake_audio_sessions.h"
-#include "platform/fake/fake_processes.h"
+#include "fakes/fake_audio_endpoints.h"
+#include "fakes/fake_audio_sessions.h"
+#include "fakes/fake_processes.h"
 
 namespace mirel::audio {
 namespace {

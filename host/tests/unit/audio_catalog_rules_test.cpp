@@ -2,7 +2,7 @@
 
 #include "audio/app_display_name.h"
 #include "audio/process_table.h"
-#include "platform/fake/fake_processes.h"
+#include "fakes/fake_processes.h"
 
 namespace mirel::audio {
 namespace {

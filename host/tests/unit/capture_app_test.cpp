@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "audio/app_capture.h"
-#include "platform/fake/fake_audio_sessions.h"
-#include "platform/fake/fake_capture_devices.h"
-#include "platform/fake/fake_clock.h"
-#include "platform/fake/fake_processes.h"
+#include "fakes/fake_audio_sessions.h"
+#include "fakes/fake_capture_devices.h"
+#include "fakes/fake_clock.h"
+#include "fakes/fake_processes.h"
 
 namespace mirel::audio {
 namespace {

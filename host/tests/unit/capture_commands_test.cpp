@@ -5,9 +5,9 @@
 #include <thread>
 
 #include "app/capture_commands.h"
-#include "platform/fake/fake_capture_devices.h"
-#include "platform/fake/fake_capture_protection.h"
-#include "platform/fake/fake_shell.h"
+#include "fakes/fake_capture_devices.h"
+#include "fakes/fake_capture_protection.h"
+#include "fakes/fake_shell.h"
 
 namespace mirel::app {
 namespace {

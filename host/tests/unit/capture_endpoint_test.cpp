@@ -4,8 +4,8 @@
 #include <mutex>
 
 #include "audio/endpoint_capture.h"
-#include "platform/fake/fake_capture_devices.h"
-#include "platform/fake/fake_clock.h"
+#include "fakes/fake_capture_devices.h"
+#include "fakes/fake_clock.h"
 
 namespace mirel::audio {
 namespace {

@@ -4,9 +4,9 @@
 #include <thread>
 
 #include "audio/capture_session.h"
-#include "platform/fake/fake_audio_sessions.h"
-#include "platform/fake/fake_capture_devices.h"
-#include "platform/fake/fake_processes.h"
+#include "fakes/fake_audio_sessions.h"
+#include "fakes/fake_capture_devices.h"
+#include "fakes/fake_processes.h"
 
 namespace mirel::audio {
 namespace {

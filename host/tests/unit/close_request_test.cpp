@@ -5,8 +5,8 @@
 
 #include "app/close_request.h"
 #include "app/quit_flow.h"
-#include "platform/fake/fake_capture_protection.h"
-#include "platform/fake/fake_shell.h"
+#include "fakes/fake_capture_protection.h"
+#include "fakes/fake_shell.h"
 
 namespace mirel::app {
 namespace {

@@ -4,7 +4,7 @@
 #include <future>
 
 #include "bridge/dispatcher.h"
-#include "platform/fake/fake_shell.h"
+#include "fakes/fake_shell.h"
 
 namespace mirel::bridge {
 namespace {

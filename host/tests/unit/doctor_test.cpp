@@ -10,7 +10,7 @@
 #include "doctor/doctor_options.h"
 #include "doctor/level_meter.h"
 #include "doctor/wav_file.h"
-#include "platform/fake/fake_audio_endpoints.h"
+#include "fakes/fake_audio_endpoints.h"
 
 namespace mirel::doctor {
 namespace {

@@ -4,9 +4,9 @@
 #include <future>
 
 #include "app/shortcut_commands.h"
-#include "platform/fake/fake_capture_protection.h"
-#include "platform/fake/fake_global_keys.h"
-#include "platform/fake/fake_shell.h"
+#include "fakes/fake_capture_protection.h"
+#include "fakes/fake_global_keys.h"
+#include "fakes/fake_shell.h"
 #include "shortcuts/accelerator.h"
 
 namespace mirel {

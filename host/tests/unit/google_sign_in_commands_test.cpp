@@ -4,11 +4,11 @@
 #include <future>
 
 #include "app/account_commands.h"
+#include "fakes/fake_capture_protection.h"
+#include "fakes/fake_credentials.h"
+#include "fakes/fake_crypto.h"
+#include "fakes/fake_shell.h"
 #include "google_test_browser.h"
-#include "platform/fake/fake_capture_protection.h"
-#include "platform/fake/fake_credentials.h"
-#include "platform/fake/fake_crypto.h"
-#include "platform/fake/fake_shell.h"
 
 namespace mirel::app {
 namespace {

@@ -6,8 +6,8 @@
 
 #include "account/base64url.h"
 #include "account/google_sign_in.h"
+#include "fakes/fake_crypto.h"
 #include "google_test_browser.h"
-#include "platform/fake/fake_crypto.h"
 
 namespace mirel::account {
 namespace {

@@ -4,8 +4,8 @@
 #include <future>
 
 #include "app/shell_commands.h"
-#include "platform/fake/fake_capture_protection.h"
-#include "platform/fake/fake_shell.h"
+#include "fakes/fake_capture_protection.h"
+#include "fakes/fake_shell.h"
 
 namespace mirel::app {
 namespace {

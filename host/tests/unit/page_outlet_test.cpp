@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "bridge/channel.h"
-#include "platform/fake/fake_shell.h"
+#include "fakes/fake_shell.h"
 
 namespace mirel::bridge {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/fake/fake_screen_capture.h"
-#include "platform/fake/fake_shell.h"
+#include "fakes/fake_screen_capture.h"
+#include "fakes/fake_shell.h"
 #include "screen/area_mapping.h"
 #include "screen/capture_monitor.h"
 #include "screen/crop.h"

@@ -5,10 +5,10 @@
 
 #include "app/screen_commands.h"
 #include "app/window_events.h"
-#include "platform/fake/fake_capture_protection.h"
-#include "platform/fake/fake_clock.h"
-#include "platform/fake/fake_screen_capture.h"
-#include "platform/fake/fake_shell.h"
+#include "fakes/fake_capture_protection.h"
+#include "fakes/fake_clock.h"
+#include "fakes/fake_screen_capture.h"
+#include "fakes/fake_shell.h"
 #include "png_decoders.h"
 
 namespace mirel::app {

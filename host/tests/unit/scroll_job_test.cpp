@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/fake/fake_clock.h"
-#include "platform/fake/fake_desktop.h"
-#include "platform/fake/fake_shell.h"
+#include "fakes/fake_clock.h"
+#include "fakes/fake_desktop.h"
+#include "fakes/fake_shell.h"
 #include "screen/scroll_job.h"
 #include "scroll_pages.h"
 

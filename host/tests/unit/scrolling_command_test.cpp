@@ -4,10 +4,10 @@
 #include <future>
 
 #include "app/screen_commands.h"
-#include "platform/fake/fake_capture_protection.h"
-#include "platform/fake/fake_clock.h"
-#include "platform/fake/fake_desktop.h"
-#include "platform/fake/fake_shell.h"
+#include "fakes/fake_capture_protection.h"
+#include "fakes/fake_clock.h"
+#include "fakes/fake_desktop.h"
+#include "fakes/fake_shell.h"
 #include "png_decoders.h"
 #include "scroll_pages.h"
 

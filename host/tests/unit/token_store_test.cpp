@@ -5,10 +5,10 @@
 
 #include "account/token_store.h"
 #include "app/account_commands.h"
-#include "platform/fake/fake_capture_protection.h"
-#include "platform/fake/fake_credentials.h"
-#include "platform/fake/fake_crypto.h"
-#include "platform/fake/fake_shell.h"
+#include "fakes/fake_capture_protection.h"
+#include "fakes/fake_credentials.h"
+#include "fakes/fake_crypto.h"
+#include "fakes/fake_shell.h"
 
 namespace mirel::app {
 namespace {

@@ -4,9 +4,9 @@
 
 #include "app/quit_flow.h"
 #include "app/tray_menu.h"
-#include "platform/fake/fake_capture_protection.h"
-#include "platform/fake/fake_clock.h"
-#include "platform/fake/fake_shell.h"
+#include "fakes/fake_capture_protection.h"
+#include "fakes/fake_clock.h"
+#include "fakes/fake_shell.h"
 
 namespace mirel::app {
 namespace {

@@ -6,8 +6,8 @@
 
 #include "audio/capture_slot.h"
 #include "common/base64.h"
-#include "platform/fake/fake_crypto.h"
-#include "platform/fake/fake_http.h"
+#include "fakes/fake_crypto.h"
+#include "fakes/fake_http.h"
 #include "update/release_address.h"
 #include "update/updater.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/fake/fake_capture_protection.h"
-#include "platform/fake/fake_shell.h"
+#include "fakes/fake_capture_protection.h"
+#include "fakes/fake_shell.h"
 #include "privacy/capture_protection.h"
 #include "privacy/window_privacy.h"
 

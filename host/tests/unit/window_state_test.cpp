@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "app/window_state.h"
-#include "platform/fake/fake_shell.h"
+#include "fakes/fake_shell.h"
 
 namespace mirel::app {
 namespace {

@@ -6,7 +6,7 @@
 #include <atomic>
 #include <thread>
 
-#include "platform/fake/fake_shell.h"
+#include "fakes/fake_shell.h"
 #include "platform/windows/screen/gdi_screen_capture.h"
 #include "platform/windows/screen/win32_desktop.h"
 #include "screen/scroll_job.h"

@@ -1,4 +1,4 @@
-#include "platform/fake/fake_audio_endpoints.h"
+#include "fakes/fake_audio_endpoints.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/fake/fake_global_keys.h"
+#include "fakes/fake_global_keys.h"
 
 #include <algorithm>
 

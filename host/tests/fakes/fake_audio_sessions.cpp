@@ -1,4 +1,4 @@
-#include "platform/fake/fake_audio_sessions.h"
+#include "fakes/fake_audio_sessions.h"
 
 namespace mirel::platform::fake {
 

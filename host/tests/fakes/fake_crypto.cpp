@@ -1,4 +1,4 @@
-#include "platform/fake/fake_crypto.h"
+#include "fakes/fake_crypto.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/fake/fake_http.h"
+#include "fakes/fake_http.h"
 
 namespace mirel::platform::fake {
 

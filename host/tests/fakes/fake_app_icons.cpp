@@ -1,4 +1,4 @@
-#include "platform/fake/fake_app_icons.h"
+#include "fakes/fake_app_icons.h"
 
 namespace mirel::platform::fake {
 

@@ -1,4 +1,4 @@
-#include "platform/fake/fake_processes.h"
+#include "fakes/fake_processes.h"
 
 namespace mirel::platform::fake {
 

@@ -1,4 +1,4 @@
-#include "platform/fake/fake_screen_capture.h"
+#include "fakes/fake_screen_capture.h"
 
 #include <algorithm>
 

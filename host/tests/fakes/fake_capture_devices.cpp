@@ -1,4 +1,4 @@
-#include "platform/fake/fake_capture_devices.h"
+#include "fakes/fake_capture_devices.h"
 
 #include <condition_variable>
 

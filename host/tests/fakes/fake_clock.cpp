@@ -1,4 +1,4 @@
-#include "platform/fake/fake_clock.h"
+#include "fakes/fake_clock.h"
 
 namespace mirel::platform::fake {
 

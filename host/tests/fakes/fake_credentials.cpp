@@ -1,4 +1,4 @@
-#include "platform/fake/fake_credentials.h"
+#include "fakes/fake_credentials.h"
 
 namespace mirel::platform::fake {
 

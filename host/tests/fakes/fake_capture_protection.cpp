@@ -1,4 +1,4 @@
-#include "platform/fake/fake_capture_protection.h"
+#include "fakes/fake_capture_protection.h"
 
 namespace mirel::platform::fake {
 

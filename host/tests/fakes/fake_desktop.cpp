@@ -1,4 +1,4 @@
-#include "platform/fake/fake_desktop.h"
+#include "fakes/fake_desktop.h"
 
 #include <algorithm>
 
