@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "bridge/channel.h"
-#include "bridge/page_outlet.h"
+#include "common/page_outlet.h"
 #include "platform/linux/gobject_ptr.h"
 #include "platform/linux/gtk_shell.h"
 
@@ -97,7 +97,7 @@ struct Bench {
     std::atomic<std::size_t> sink = 0;
     baseline_cpu = paced(
         [&](int seq) {
-          std::string script = "window.__MIREL_IPC__.channel(1," + bridge::script_json(message(seq)) + ");";
+          std::string script = "window.__MIREL_IPC__.channel(1," + script_json(message(seq)) + ");";
           sink += script.size();
         },
         nullptr);

@@ -11,7 +11,7 @@
 
 #include "account/answer_page.h"
 #include "account/callback_request.h"
-#include "common/thread_pool.h"
+#include "common/thread_name.h"
 
 namespace mirel::account {
 

@@ -8,7 +8,7 @@
 #include "audio/device_selector.h"
 #include "audio/endpoint_capture.h"
 #include "audio/start_report.h"
-#include "common/thread_pool.h"
+#include "common/thread_name.h"
 
 namespace mirel::audio {
 namespace {

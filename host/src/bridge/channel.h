@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "bridge/page_outlet.h"
 #include "common/json.h"
+#include "common/page_outlet.h"
 
 namespace mirel::bridge {
 

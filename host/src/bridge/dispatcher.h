@@ -8,8 +8,8 @@
 
 #include "bridge/acl.h"
 #include "bridge/args.h"
-#include "bridge/page_outlet.h"
 #include "common/json.h"
+#include "common/page_outlet.h"
 #include "common/result.h"
 #include "common/thread_pool.h"
 

@@ -3,11 +3,9 @@
 #include <cstdio>
 #include <exception>
 
-#include "platform/thread_name.h"
+#include "common/thread_name.h"
 
 namespace mirel {
-
-void name_this_thread(const std::string& name) { platform::name_current_thread(name); }
 
 ThreadPool::ThreadPool(std::string name, std::size_t workers, bool growable)
     : name_(std::move(name)), growable_(growable) {

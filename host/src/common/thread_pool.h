@@ -37,7 +37,4 @@ class ThreadPool {
   bool stopping_ = false;
 };
 
-// Names the calling thread (Linux keeps 15 bytes).
-void name_this_thread(const std::string& name);
-
 }  // namespace mirel

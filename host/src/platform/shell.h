@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "bridge/page_outlet.h"
 #include "common/json.h"
+#include "common/page_outlet.h"
 #include "common/result.h"
 #include "platform/capture_protection.h"
 #include "platform/pages.h"
@@ -108,7 +108,7 @@ class Shell {
   virtual Result<void> show_without_activation(const std::string& label) = 0;
 
   // The outlet of the page in that window, or null when there is none.
-  virtual std::shared_ptr<bridge::PageOutlet> outlet(const std::string& label) const = 0;
+  virtual std::shared_ptr<PageOutlet> outlet(const std::string& label) const = 0;
 
   // Opens in the user's default browser or mail client; never through a shell.
   virtual Result<void> open_url(const std::string& url) = 0;

@@ -9,13 +9,12 @@ FakeShell::FakeShell() : main_thread_(std::this_thread::get_id()) {}
 FakeShell::Window& FakeShell::add_window(const std::string& label) {
   std::lock_guard lock(mutex_);
   Window& window = windows_[label];
-  window.outlet =
-      std::make_shared<bridge::PageOutlet>([this](std::function<void()> task) { post_to_main(std::move(task)); },
-                                           [this, label](const std::string& script) {
-                                             std::lock_guard inner(mutex_);
-                                             if (auto it = windows_.find(label); it != windows_.end())
-                                               it->second.scripts.push_back(script);
-                                           });
+  window.outlet = std::make_shared<PageOutlet>([this](std::function<void()> task) { post_to_main(std::move(task)); },
+                                               [this, label](const std::string& script) {
+                                                 std::lock_guard inner(mutex_);
+                                                 if (auto it = windows_.find(label); it != windows_.end())
+                                                   it->second.scripts.push_back(script);
+                                               });
   return window;
 }
 
@@ -222,7 +221,7 @@ Result<void> FakeShell::show_without_activation(const std::string& l) {
   });
 }
 
-std::shared_ptr<bridge::PageOutlet> FakeShell::outlet(const std::string& l) const {
+std::shared_ptr<PageOutlet> FakeShell::outlet(const std::string& l) const {
   std::lock_guard lock(mutex_);
   auto it = windows_.find(l);
   return it == windows_.end() ? nullptr : it->second.outlet;

@@ -21,7 +21,7 @@ class FakeShell final : public Shell {
     bool focusable = true;
     std::string title;
     std::vector<std::string> scripts;  // what the page was sent, in order
-    std::shared_ptr<bridge::PageOutlet> outlet;
+    std::shared_ptr<PageOutlet> outlet;
     WindowSpec spec;  // as created by create_window
     double scale = 1.0;
     std::optional<ScreenPoint> inner;    // unset: the logical position times the scale
@@ -82,7 +82,7 @@ class FakeShell final : public Shell {
   Result<std::optional<MonitorInfo>> current_monitor(const std::string& label) const override;
   Result<bool> make_non_activating(const std::string& label) override;
   Result<void> show_without_activation(const std::string& label) override;
-  std::shared_ptr<bridge::PageOutlet> outlet(const std::string& label) const override;
+  std::shared_ptr<PageOutlet> outlet(const std::string& label) const override;
   Result<void> open_url(const std::string& url) override;
   Result<void> write_clipboard(const std::string& text) override;
   void quit(int code) override;

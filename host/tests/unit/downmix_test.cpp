@@ -1,4 +1,4 @@
-#include "audio/downmix.h"
+#include "common/downmix.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "audio/audio_event.h"
 
-namespace mirel::audio {
+namespace mirel {
 namespace {
 
 struct DownmixCase {
@@ -51,8 +51,8 @@ TEST(DownmixTest, StereoToneAtNinetyPercentKeepsItsRms) {
   std::vector<std::int16_t> mono;
   append_mono_average(stereo.data(), 800, 2, mono);
   const float expected = static_cast<float>(kAmplitude / std::sqrt(2.0) / 32768.0);
-  EXPECT_NEAR(frame_rms(mono), expected, 0.001f);
+  EXPECT_NEAR(audio::frame_rms(mono), expected, 0.001f);
 }
 
 }  // namespace
-}  // namespace mirel::audio
+}  // namespace mirel

@@ -32,6 +32,7 @@
 #include "app/window_events.h"
 #include "app/window_icons.h"
 #include "app/window_state.h"
+#include "common/thread_name.h"
 #include "platform/linux/app_identity.h"
 #include "platform/linux/curl_http.h"
 #include "platform/linux/display_session.h"

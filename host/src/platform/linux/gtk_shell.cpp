@@ -461,8 +461,8 @@ std::vector<MonitorInfo> GtkShell::monitors() const {
   });
 }
 
-std::shared_ptr<bridge::PageOutlet> GtkShell::outlet(const std::string& label) const {
-  return run_on_main(const_cast<GtkShell&>(*this), [&]() -> std::shared_ptr<bridge::PageOutlet> {
+std::shared_ptr<PageOutlet> GtkShell::outlet(const std::string& label) const {
+  return run_on_main(const_cast<GtkShell&>(*this), [&]() -> std::shared_ptr<PageOutlet> {
     Window* window = find(label);
     return window ? window->bridge->outlet() : nullptr;
   });

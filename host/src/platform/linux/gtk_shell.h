@@ -72,7 +72,7 @@ class GtkShell final : public Shell {
   Result<std::optional<MonitorInfo>> current_monitor(const std::string& label) const override;
   Result<bool> make_non_activating(const std::string& label) override;
   Result<void> show_without_activation(const std::string& label) override;
-  std::shared_ptr<bridge::PageOutlet> outlet(const std::string& label) const override;
+  std::shared_ptr<PageOutlet> outlet(const std::string& label) const override;
   Result<void> open_url(const std::string& url) override;
   Result<void> write_clipboard(const std::string& text) override;
   void quit(int code) override;

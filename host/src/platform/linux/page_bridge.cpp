@@ -43,7 +43,7 @@ PageBridge::~PageBridge() { close(); }
 
 void PageBridge::bind(WebKitWebView* view, std::function<void(std::function<void()>)> post_to_main) {
   view_ = view;
-  outlet_ = std::make_shared<bridge::PageOutlet>(std::move(post_to_main), [view](const std::string& script) {
+  outlet_ = std::make_shared<PageOutlet>(std::move(post_to_main), [view](const std::string& script) {
     webkit_web_view_evaluate_javascript(view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
                                         nullptr, nullptr, nullptr);
   });

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "bridge/page_outlet.h"
+#include "common/page_outlet.h"
 #include "platform/pages.h"
 
 namespace mirel::platform::linux_impl {
@@ -23,7 +23,7 @@ class PageBridge {
   // The view whose pages may call; set once the view exists.
   void bind(WebKitWebView* view, std::function<void(std::function<void()>)> post_to_main);
 
-  const std::shared_ptr<bridge::PageOutlet>& outlet() const { return outlet_; }
+  const std::shared_ptr<PageOutlet>& outlet() const { return outlet_; }
   // Stops delivering to the page and stops taking its calls.
   void close();
 
@@ -34,7 +34,7 @@ class PageBridge {
   const PageHost& pages_;
   WebKitUserContentManager* content_;  // owned by the window record
   WebKitWebView* view_ = nullptr;
-  std::shared_ptr<bridge::PageOutlet> outlet_;
+  std::shared_ptr<PageOutlet> outlet_;
 };
 
 }  // namespace mirel::platform::linux_impl

@@ -1,6 +1,6 @@
 #include "platform/linux/page_scripts.h"
 
-#include "bridge/page_outlet.h"
+#include "common/page_outlet.h"
 
 namespace mirel::platform::linux_impl {
 
@@ -10,7 +10,7 @@ std::string ipc_bootstrap_script(const std::string& label) {
   if (!handler || window.__MIREL_IPC__) return;
   const ipc = {
     label: )js" +
-         bridge::script_json(Json(label)) +
+         script_json(Json(label)) +
          R"js(,
     platform: "linux",
     post: (text) => handler.postMessage(text),

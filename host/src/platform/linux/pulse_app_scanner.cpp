@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/thread_pool.h"
+#include "common/thread_name.h"
 #include "platform/linux/pulse_capture_app.h"
 
 namespace mirel::platform::linux_impl {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <thread>
 
-#include "audio/downmix.h"
+#include "common/downmix.h"
 #include "common/os_error.h"
 
 namespace mirel::platform::linux_impl {
@@ -139,7 +139,7 @@ Result<std::size_t> PulseRecord::drain(std::vector<std::int16_t>& out) {
     // Record streams deliver whole frames.
     const std::size_t frames = bytes / (sizeof(std::int16_t) * channels_);
     if (data) {
-      audio::append_mono_average(static_cast<const std::int16_t*>(data), frames, channels_, out);
+      append_mono_average(static_cast<const std::int16_t*>(data), frames, channels_, out);
     } else {
       out.insert(out.end(), frames, 0);  // a hole in the stream: silence of that length
     }

@@ -1,4 +1,4 @@
-#include "platform/thread_name.h"
+#include "common/thread_name.h"
 
 #include <windows.h>
 
@@ -7,10 +7,10 @@
 // Windows 10 1607 and later; the SDK headers of this toolchain do not declare it yet.
 extern "C" __declspec(dllimport) HRESULT WINAPI SetThreadDescription(HANDLE thread, PCWSTR description);
 
-namespace mirel::platform {
+namespace mirel {
 
-void name_current_thread(const std::string& name) {
-  SetThreadDescription(GetCurrentThread(), windows::widen(name).c_str());
+void name_this_thread(const std::string& name) {
+  SetThreadDescription(GetCurrentThread(), platform::windows::widen(name).c_str());
 }
 
-}  // namespace mirel::platform
+}  // namespace mirel

@@ -2,9 +2,10 @@
 
 #include <string>
 
-namespace mirel::platform {
+namespace mirel {
 
 // Names the calling thread for debuggers and process viewers (Linux keeps the first 15 bytes).
-void name_current_thread(const std::string& name);
+// Each platform's base/ implements it.
+void name_this_thread(const std::string& name);
 
-}  // namespace mirel::platform
+}  // namespace mirel

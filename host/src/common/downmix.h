@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace mirel::audio {
+namespace mirel {
 
 // Appends the mono average of `frames` interleaved frames of `channels` s16 samples to `out`.
 // Averaging keeps a tone's level whatever the channel count (a server's own downmix may sum
@@ -12,4 +12,4 @@ namespace mirel::audio {
 void append_mono_average(const std::int16_t* interleaved, std::size_t frames, unsigned channels,
                          std::vector<std::int16_t>& out);
 
-}  // namespace mirel::audio
+}  // namespace mirel

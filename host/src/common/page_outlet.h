@@ -8,7 +8,7 @@
 
 #include "common/json.h"
 
-namespace mirel::bridge {
+namespace mirel {
 
 // Everything the host sends to one page (channel messages and events) goes through its outlet:
 // callers on any thread append to one ordered script, the main loop evaluates it in batches.
@@ -42,4 +42,4 @@ class PageOutlet : public std::enable_shared_from_this<PageOutlet> {
 // JSON text safe to embed in a script (invalid UTF-8 replaced, not thrown on).
 std::string script_json(const Json& value);
 
-}  // namespace mirel::bridge
+}  // namespace mirel

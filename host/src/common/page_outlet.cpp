@@ -1,9 +1,9 @@
-#include "bridge/page_outlet.h"
+#include "common/page_outlet.h"
 
 #include <string_view>
 #include <utility>
 
-namespace mirel::bridge {
+namespace mirel {
 
 PageOutlet::PageOutlet(Post post_to_main, Evaluate evaluate_on_main)
     : post_(std::move(post_to_main)), evaluate_(std::move(evaluate_on_main)) {}
@@ -60,4 +60,4 @@ bool PageOutlet::closed() const {
   return closed_;
 }
 
-}  // namespace mirel::bridge
+}  // namespace mirel

@@ -1,6 +1,6 @@
-#include "audio/downmix.h"
+#include "common/downmix.h"
 
-namespace mirel::audio {
+namespace mirel {
 
 void append_mono_average(const std::int16_t* interleaved, std::size_t frames, unsigned channels,
                          std::vector<std::int16_t>& out) {
@@ -22,4 +22,4 @@ void append_mono_average(const std::int16_t* interleaved, std::size_t frames, un
   }
 }
 
-}  // namespace mirel::audio
+}  // namespace mirel
