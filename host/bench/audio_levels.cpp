@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "audio/audio_levels.h"
-#include "platform/linux/proc_processes.h"
-#include "platform/linux/pulse_endpoints.h"
-#include "platform/linux/pulse_sessions.h"
+#include "platform/linux/apps/proc_processes.h"
+#include "platform/linux/audio/pulse_endpoints.h"
+#include "platform/linux/audio/pulse_sessions.h"
 #include "spawn_quiet.h"
 
 using namespace std::chrono;

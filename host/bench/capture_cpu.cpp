@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "audio/capture_session.h"
-#include "platform/linux/pulse_capture.h"
-#include "platform/linux/pulse_endpoints.h"
+#include "platform/linux/audio/pulse_capture.h"
+#include "platform/linux/audio/pulse_endpoints.h"
 #include "spawn_quiet.h"
 
 using namespace std::chrono;

@@ -19,8 +19,8 @@
 
 #include "audio/capture_loop.h"
 #include "platform/clock.h"
-#include "platform/linux/pulse_capture.h"
-#include "platform/linux/pulse_context.h"
+#include "platform/linux/audio/pulse_capture.h"
+#include "platform/linux/audio/pulse_context.h"
 
 using namespace std::chrono;
 using namespace mirel;

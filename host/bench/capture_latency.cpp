@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "audio/capture_session.h"
-#include "platform/linux/pulse_capture.h"
-#include "platform/linux/pulse_context.h"
-#include "platform/linux/pulse_endpoints.h"
+#include "platform/linux/audio/pulse_capture.h"
+#include "platform/linux/audio/pulse_context.h"
+#include "platform/linux/audio/pulse_endpoints.h"
 
 using namespace std::chrono;
 using namespace mirel;

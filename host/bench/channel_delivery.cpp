@@ -16,8 +16,8 @@
 
 #include "bridge/channel.h"
 #include "common/page_outlet.h"
-#include "platform/linux/gobject_ptr.h"
-#include "platform/linux/gtk_shell.h"
+#include "platform/linux/base/gobject_ptr.h"
+#include "platform/linux/shell/gtk_shell.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "common/png.h"
-#include "platform/linux/x11_screen_capture.h"
+#include "platform/linux/display/x11_screen_capture.h"
 #include "screen/crop.h"
 #include "screen/screenshot_result.h"
 #include "spawn_quiet.h"

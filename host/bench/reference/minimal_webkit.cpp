@@ -16,8 +16,8 @@
 
 #include "app/app_config.h"
 #include "app/assets.h"
-#include "platform/linux/asset_scheme.h"
-#include "platform/linux/gobject_ptr.h"
+#include "platform/linux/base/gobject_ptr.h"
+#include "platform/linux/shell/asset_scheme.h"
 
 namespace {
 

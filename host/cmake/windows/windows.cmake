@@ -16,15 +16,15 @@ target_include_directories(mirel-core SYSTEM PUBLIC "${MIREL_SYSTEM_HEADERS}")
 file(GLOB WINDOWS_ACCOUNT_SOURCES CONFIGURE_DEPENDS src/platform/windows/account/*.cpp)
 file(GLOB WINDOWS_AUDIO_SOURCES CONFIGURE_DEPENDS src/platform/windows/audio/*.cpp)
 file(GLOB WINDOWS_APPS_SOURCES CONFIGURE_DEPENDS src/platform/windows/apps/*.cpp)
-file(GLOB WINDOWS_SCREEN_SOURCES CONFIGURE_DEPENDS src/platform/windows/screen/*.cpp)
+file(GLOB WINDOWS_DISPLAY_SOURCES CONFIGURE_DEPENDS src/platform/windows/display/*.cpp)
 add_library(mirel-windows STATIC
-  ${WINDOWS_ACCOUNT_SOURCES} ${WINDOWS_AUDIO_SOURCES} ${WINDOWS_APPS_SOURCES} ${WINDOWS_SCREEN_SOURCES})
+  ${WINDOWS_ACCOUNT_SOURCES} ${WINDOWS_AUDIO_SOURCES} ${WINDOWS_APPS_SOURCES} ${WINDOWS_DISPLAY_SOURCES})
 target_link_libraries(mirel-windows PUBLIC mirel-core)
 # System libraries, by concern.
 target_link_libraries(mirel-windows PUBLIC advapi32 bcrypt)  # account: Credential Manager, BCrypt
 target_link_libraries(mirel-windows PUBLIC ole32 oleaut32 propsys uuid mmdevapi)  # audio: COM, MMDevice, WASAPI
-target_link_libraries(mirel-windows PUBLIC user32 gdi32)  # apps: icon extraction and DIB reading; screen
-target_link_libraries(mirel-windows PUBLIC dwmapi)  # screen: DwmFlush; GDI capture and input use user32 and gdi32 above
+target_link_libraries(mirel-windows PUBLIC user32 gdi32)  # apps: icon extraction and DIB reading; display
+target_link_libraries(mirel-windows PUBLIC dwmapi)  # display: DwmFlush; GDI capture and input use user32 and gdi32 above
 # Each feature's Windows backends, assembled once for mirel-doctor and the tests.
 add_library(mirel-windows-backends STATIC src/app/windows/windows_backends.cpp)
 target_link_libraries(mirel-windows-backends PUBLIC mirel-windows)

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "common/png.h"
-#include "platform/linux/gio_app_icons.h"
-#include "platform/linux/proc_processes.h"
+#include "platform/linux/apps/gio_app_icons.h"
+#include "platform/linux/apps/proc_processes.h"
 #include "screen/app_icon_cache.h"
 
 namespace mirel {

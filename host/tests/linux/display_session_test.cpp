@@ -1,4 +1,4 @@
-#include "platform/linux/display_session.h"
+#include "platform/linux/display/display_session.h"
 
 #include <gtest/gtest.h>
 

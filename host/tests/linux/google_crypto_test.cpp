@@ -4,8 +4,8 @@
 
 #include "account/base64url.h"
 #include "account/pkce.h"
-#include "platform/linux/getrandom_random.h"
-#include "platform/linux/sodium_sha256.h"
+#include "platform/linux/account/getrandom_random.h"
+#include "platform/linux/account/sodium_sha256.h"
 
 namespace mirel::account {
 namespace {

@@ -18,9 +18,9 @@
 #include "account/google_sign_in.h"
 #include "account/token_store.h"
 #include "common/json.h"
-#include "platform/linux/getrandom_random.h"
-#include "platform/linux/secret_credential_store.h"
-#include "platform/linux/sodium_sha256.h"
+#include "platform/linux/account/getrandom_random.h"
+#include "platform/linux/account/secret_credential_store.h"
+#include "platform/linux/account/sodium_sha256.h"
 
 extern char** environ;
 

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/linux/gtk_shell.h"
+#include "platform/linux/shell/gtk_shell.h"
 
 namespace mirel::platform::linux_impl {
 namespace {

@@ -10,9 +10,9 @@
 #include <thread>
 
 #include "audio/audio_event.h"
-#include "platform/linux/pulse_capture.h"
-#include "platform/linux/pulse_capture_app.h"
-#include "platform/linux/pulse_introspect.h"
+#include "platform/linux/audio/pulse_capture.h"
+#include "platform/linux/audio/pulse_capture_app.h"
+#include "platform/linux/audio/pulse_introspect.h"
 #include "pulse_capture_support.h"
 
 namespace mirel::test {

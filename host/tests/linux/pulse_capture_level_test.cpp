@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "audio/audio_event.h"
-#include "platform/linux/pulse_capture.h"
+#include "platform/linux/audio/pulse_capture.h"
 #include "pulse_capture_support.h"
 
 namespace mirel::test {

@@ -13,8 +13,8 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/linux/pulse_capture.h"
-#include "platform/linux/pulse_endpoints.h"
+#include "platform/linux/audio/pulse_capture.h"
+#include "platform/linux/audio/pulse_endpoints.h"
 
 extern char** environ;
 

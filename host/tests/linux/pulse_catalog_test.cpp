@@ -20,9 +20,9 @@
 #include "fakes/fake_app_icons.h"
 #include "fakes/fake_capture_protection.h"
 #include "fakes/fake_shell.h"
-#include "platform/linux/proc_processes.h"
-#include "platform/linux/pulse_endpoints.h"
-#include "platform/linux/pulse_sessions.h"
+#include "platform/linux/apps/proc_processes.h"
+#include "platform/linux/audio/pulse_endpoints.h"
+#include "platform/linux/audio/pulse_sessions.h"
 #include "pulse_capture_support.h"
 
 extern char** environ;

@@ -10,10 +10,10 @@
 #include <future>
 #include <string>
 
-#include "platform/linux/pulse_capture.h"
-#include "platform/linux/pulse_capture_app.h"
-#include "platform/linux/pulse_connection.h"
-#include "platform/linux/pulse_context.h"
+#include "platform/linux/audio/pulse_capture.h"
+#include "platform/linux/audio/pulse_capture_app.h"
+#include "platform/linux/audio/pulse_connection.h"
+#include "platform/linux/audio/pulse_context.h"
 
 namespace mirel::platform::linux_impl {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "account/token_store.h"
-#include "platform/linux/secret_credential_store.h"
+#include "platform/linux/account/secret_credential_store.h"
 
 namespace mirel::account {
 namespace {

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/linux/tar_installer.h"
+#include "platform/linux/update/tar_installer.h"
 
 namespace mirel::platform::linux_impl {
 namespace {

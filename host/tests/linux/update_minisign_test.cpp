@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "common/base64.h"
-#include "platform/linux/sodium_signature.h"
+#include "platform/linux/update/sodium_signature.h"
 #include "update/minisign.h"
 
 namespace mirel::update {

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/linux/x11_desktop.h"
+#include "platform/linux/display/x11_desktop.h"
 
 namespace mirel::platform::linux_impl {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/linux/x11_screen_capture.h"
+#include "platform/linux/display/x11_screen_capture.h"
 
 namespace mirel::platform::linux_impl {
 namespace {

@@ -6,9 +6,9 @@
 #include <regex>
 #include <thread>
 
-#include "platform/windows/screen/gdi_screen_capture.h"
-#include "platform/windows/screen/win32_capture_protection.h"
-#include "platform/windows/screen/win32_desktop.h"
+#include "platform/windows/display/gdi_screen_capture.h"
+#include "platform/windows/display/win32_capture_protection.h"
+#include "platform/windows/display/win32_desktop.h"
 #include "privacy/capture_protection.h"
 #include "support/pattern_window.h"
 

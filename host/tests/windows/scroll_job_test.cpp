@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "fakes/fake_shell.h"
-#include "platform/windows/screen/gdi_screen_capture.h"
-#include "platform/windows/screen/win32_desktop.h"
+#include "platform/windows/display/gdi_screen_capture.h"
+#include "platform/windows/display/win32_desktop.h"
 #include "screen/scroll_job.h"
 #include "support/pattern_window.h"
 #include "support/scroll_pattern.h"

@@ -6,17 +6,17 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/linux/display_session.h"
-#include "platform/linux/gio_app_icons.h"
-#include "platform/linux/gobject_ptr.h"
-#include "platform/linux/proc_processes.h"
-#include "platform/linux/pulse_capture.h"
-#include "platform/linux/pulse_connection.h"
-#include "platform/linux/pulse_endpoints.h"
-#include "platform/linux/pulse_sessions.h"
-#include "platform/linux/unavailable_screen_capture.h"
-#include "platform/linux/x11_desktop.h"
-#include "platform/linux/x11_screen_capture.h"
+#include "platform/linux/apps/gio_app_icons.h"
+#include "platform/linux/apps/proc_processes.h"
+#include "platform/linux/audio/pulse_capture.h"
+#include "platform/linux/audio/pulse_connection.h"
+#include "platform/linux/audio/pulse_endpoints.h"
+#include "platform/linux/audio/pulse_sessions.h"
+#include "platform/linux/base/gobject_ptr.h"
+#include "platform/linux/display/display_session.h"
+#include "platform/linux/display/unavailable_screen_capture.h"
+#include "platform/linux/display/x11_desktop.h"
+#include "platform/linux/display/x11_screen_capture.h"
 
 namespace mirel::app {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/linux/gobject_ptr.h"
+#include "platform/linux/base/gobject_ptr.h"
 
 namespace mirel::platform::linux_impl {
 

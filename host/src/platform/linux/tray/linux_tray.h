@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/linux/gobject_ptr.h"
+#include "platform/linux/base/gobject_ptr.h"
 #include "platform/linux/tray/dbus_menu.h"
 #include "platform/linux/tray/popup_menu.h"
 #include "platform/linux/tray/status_notifier_item.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/result.h"
-#include "platform/linux/gobject_ptr.h"
+#include "platform/linux/base/gobject_ptr.h"
 
 namespace mirel::platform::linux_impl {
 
