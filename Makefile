@@ -100,6 +100,7 @@ lint: bootstrap
 		../web/node_modules/.bin/prettier --config ../web/.prettierrc.json --check .
 	cd service && npx eslint . && npx prettier --check .
 	find host -name '*.cpp' -o -name '*.h' | xargs clang-format --dry-run --Werror
+	scripts/check-host-includes
 
 format: bootstrap
 	cd web && npx prettier --write .
