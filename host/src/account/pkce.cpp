@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "account/base64url.h"
+#include "common/base64.h"
 
 namespace mirel::account {
 

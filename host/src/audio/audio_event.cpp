@@ -1,6 +1,10 @@
 #include "audio/audio_event.h"
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "common/base64.h"
 
 namespace mirel::audio {
 
@@ -31,7 +35,6 @@ float frame_rms(std::span<const std::int16_t> samples) {
 }
 
 std::string encode_pcm(std::span<const std::int16_t> samples) {
-  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::vector<std::uint8_t> bytes;
   bytes.reserve(samples.size() * 2);
   for (std::int16_t s : samples) {
@@ -39,24 +42,7 @@ std::string encode_pcm(std::span<const std::int16_t> samples) {
     bytes.push_back(static_cast<std::uint8_t>(u & 0xFF));
     bytes.push_back(static_cast<std::uint8_t>(u >> 8));
   }
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
-  std::size_t i = 0;
-  for (; i + 3 <= bytes.size(); i += 3) {
-    const std::uint32_t v = (bytes[i] << 16) | (bytes[i + 1] << 8) | bytes[i + 2];
-    out += kAlphabet[(v >> 18) & 63];
-    out += kAlphabet[(v >> 12) & 63];
-    out += kAlphabet[(v >> 6) & 63];
-    out += kAlphabet[v & 63];
-  }
-  if (const std::size_t rest = bytes.size() - i; rest > 0) {
-    const std::uint32_t v = (bytes[i] << 16) | (rest == 2 ? bytes[i + 1] << 8 : 0);
-    out += kAlphabet[(v >> 18) & 63];
-    out += kAlphabet[(v >> 12) & 63];
-    out += rest == 2 ? kAlphabet[(v >> 6) & 63] : '=';
-    out += '=';
-  }
-  return out;
+  return base64(bytes);
 }
 
 Json audio_event_json(const AudioEvent& event) {

@@ -2,28 +2,40 @@
 
 namespace mirel {
 
-std::string base64(std::span<const std::uint8_t> bytes) {
-  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+namespace {
+
+// With `pad`, `=` fills the last group to four characters.
+std::string encode(std::span<const std::uint8_t> bytes, const char (&alphabet)[65], bool pad) {
   std::string text;
   text.reserve((bytes.size() + 2) / 3 * 4);
   std::size_t i = 0;
   for (; i + 3 <= bytes.size(); i += 3) {
     const std::uint32_t n = (bytes[i] << 16) | (bytes[i + 1] << 8) | bytes[i + 2];
-    text += kAlphabet[(n >> 18) & 63];
-    text += kAlphabet[(n >> 12) & 63];
-    text += kAlphabet[(n >> 6) & 63];
-    text += kAlphabet[n & 63];
+    text += alphabet[(n >> 18) & 63];
+    text += alphabet[(n >> 12) & 63];
+    text += alphabet[(n >> 6) & 63];
+    text += alphabet[n & 63];
   }
   const std::size_t rest = bytes.size() - i;
   if (rest > 0) {
     std::uint32_t n = bytes[i] << 16;
     if (rest == 2) n |= bytes[i + 1] << 8;
-    text += kAlphabet[(n >> 18) & 63];
-    text += kAlphabet[(n >> 12) & 63];
-    text += rest == 2 ? kAlphabet[(n >> 6) & 63] : '=';
-    text += '=';
+    text += alphabet[(n >> 18) & 63];
+    text += alphabet[(n >> 12) & 63];
+    if (rest == 2) text += alphabet[(n >> 6) & 63];
+    if (pad) text += rest == 2 ? "=" : "==";
   }
   return text;
+}
+
+}  // namespace
+
+std::string base64(std::span<const std::uint8_t> bytes) {
+  return encode(bytes, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/", true);
+}
+
+std::string base64url(std::span<const std::uint8_t> bytes) {
+  return encode(bytes, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_", false);
 }
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <set>
 
-#include "account/base64url.h"
 #include "account/pkce.h"
+#include "common/base64.h"
 #include "platform/linux/account/getrandom_random.h"
 #include "platform/linux/account/sodium_sha256.h"
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "account/answer_page.h"
-#include "account/base64url.h"
 #include "account/callback_request.h"
 #include "account/start_address.h"
+#include "common/base64.h"
 
 namespace mirel::account {
 namespace {

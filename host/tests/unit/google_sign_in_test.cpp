@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <future>
 
-#include "account/base64url.h"
 #include "account/google_sign_in.h"
+#include "common/base64.h"
 #include "fakes/fake_crypto.h"
 #include "google_test_browser.h"
 

@@ -4,8 +4,8 @@
 #include <array>
 #include <string>
 
-#include "account/base64url.h"
 #include "account/pkce.h"
+#include "common/base64.h"
 #include "platform/windows/account/bcrypt_crypto.h"
 
 namespace mirel::platform::windows {
@@ -40,7 +40,7 @@ TEST(BcryptSha256, KnownAnswers) {
 // RFC 7636, appendix B: the challenge the service checks the verifier against.
 TEST(BcryptSha256, ProofKeyChallengeOfTheRfcExample) {
   BcryptSha256 sha256;
-  EXPECT_EQ(account::base64url(sha256.digest("dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk")),
+  EXPECT_EQ(base64url(sha256.digest("dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk")),
             "E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM");
 }
 
@@ -66,7 +66,7 @@ TEST(BcryptRandom, ProofKeysFromTheSystemSourceHaveTheirShapeAndDiffer) {
   ASSERT_TRUE(second) << second.error();
   EXPECT_EQ(first->verifier.size(), 43u);
   EXPECT_EQ(first->state.size(), 32u);
-  EXPECT_EQ(first->challenge, account::base64url(sha256.digest(first->verifier)));
+  EXPECT_EQ(first->challenge, base64url(sha256.digest(first->verifier)));
   EXPECT_NE(first->verifier, second->verifier);
   EXPECT_NE(first->state, second->state);
 }

@@ -2,8 +2,8 @@
 
 #include <future>
 
-#include "account/base64url.h"
 #include "account/google_sign_in.h"
+#include "common/base64.h"
 #include "google_test_browser.h"
 #include "platform/windows/account/bcrypt_crypto.h"
 
