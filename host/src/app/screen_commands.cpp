@@ -42,8 +42,7 @@ Result<screen::SelectorRequest> read_request(ArgReader& args, const std::string&
 // and the selector keeps itself out of its captures by hiding.
 screen::ProtectSelector protect_selector(App& app) {
   return [&app]() -> Result<void> {
-    if (auto set = privacy::set_capture_protection(app.capture_protection, screen::kSelectorLabel, true); !set)
-      return set;
+    if (auto set = privacy::set_capture_protection(app.capture_protection, kSelectorLabel, true); !set) return set;
     if (auto flushed = app.capture_protection.flush(); !flushed)
       return fail("Windows could not finish applying capture protection: " + flushed.error());
     return {};
@@ -54,7 +53,7 @@ void register_request_commands(App& app) {
   app.dispatcher.add("begin_region_request", RunOn::Loop, [&app](ArgReader& args, const Invocation& call) {
     auto request = read_request(args, "begin_region_request");
     if (!request) return Result<Json>(fail(request.error()));
-    const bool open = app.shell.has_window(screen::kSelectorLabel);
+    const bool open = app.shell.has_window(kSelectorLabel);
     return done(screen::begin_request(app.selector_requests, call.window, open, *request));
   });
   app.dispatcher.add("current_region_request", RunOn::Loop, [&app](ArgReader&, const Invocation& call) -> Result<Json> {

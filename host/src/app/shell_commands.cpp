@@ -1,4 +1,5 @@
 #include "app/shell_commands.h"
+#include "common/window_labels.h"
 
 #include <cmath>
 
@@ -202,7 +203,7 @@ void register_misc_commands(App& app) {
                      [&app](ArgReader& args, const Invocation& call) -> Result<Json> {
                        auto label = args.optional<std::string>("label").value_or(call.window);
                        if (!args) return args.error();
-                       if (label == kUntrackedWindow) return Json(nullptr);
+                       if (label == kSelectorLabel) return Json(nullptr);
                        auto states = app.window_state.load();
                        auto it = states.find(label);
                        if (it != states.end()) restore_window(app.shell, label, it->second);

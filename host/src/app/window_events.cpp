@@ -1,4 +1,5 @@
 #include "app/window_events.h"
+#include "common/window_labels.h"
 
 namespace mirel::app {
 
@@ -6,7 +7,7 @@ void handle_window_event(App& app, const std::string& label, platform::WindowEve
   using platform::WindowEvent;
   switch (event) {
     case WindowEvent::Destroyed:
-      if (label == "region") {
+      if (label == kSelectorLabel) {
         if (auto request = screen::take_request_on_close(app.selector_requests))
           app.emit_to_main("region-selector-closed", screen::selector_request_json(*request));
       }
@@ -15,7 +16,7 @@ void handle_window_event(App& app, const std::string& label, platform::WindowEve
     case WindowEvent::FocusLost:
     case WindowEvent::ScaleChanged:
     case WindowEvent::ThemeChanged:
-      if (label == privacy::kSelectorLabel)
+      if (label == kSelectorLabel)
         privacy::protect_selector(app.privacy());
       else
         privacy::apply_window_privacy(app.privacy(), label);

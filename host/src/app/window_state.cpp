@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "common/json.h"
+#include "common/window_labels.h"
 
 namespace mirel::app {
 
@@ -54,7 +55,7 @@ WindowStates WindowStateStore::load() const {
   Json j = Json::parse(text.str(), nullptr, false);
   if (!j.is_object()) return states;
   for (const auto& [label, value] : j.items()) {
-    if (label == kUntrackedWindow) continue;
+    if (label == kSelectorLabel) continue;
     if (auto s = from_json(value)) states[label] = *s;
   }
   return states;
@@ -63,7 +64,7 @@ WindowStates WindowStateStore::load() const {
 Result<void> WindowStateStore::save(const WindowStates& states) const {
   Json j = Json::object();
   for (const auto& [label, s] : states)
-    if (label != kUntrackedWindow) j[label] = to_json(s);
+    if (label != kSelectorLabel) j[label] = to_json(s);
   std::error_code ec;
   std::filesystem::create_directories(file_.parent_path(), ec);
   auto temp = file_;
@@ -101,7 +102,7 @@ void restore_window(platform::Shell& shell, const std::string& label, const std:
 
 std::optional<SavedWindowState> capture_window(const platform::Shell& shell, const std::string& label,
                                                const std::optional<SavedWindowState>& previous) {
-  if (label == kUntrackedWindow || !shell.has_window(label)) return std::nullopt;
+  if (label == kSelectorLabel || !shell.has_window(label)) return std::nullopt;
   auto geometry = shell.geometry(label);
   auto flags = shell.flags(label);
   if (!geometry || !flags) return std::nullopt;

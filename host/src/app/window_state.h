@@ -27,8 +27,6 @@ struct SavedWindowState {
 using WindowStates = std::map<std::string, SavedWindowState>;
 
 inline constexpr const char* kWindowStateFileName = ".window-state.json";
-// The selector comes and goes; its geometry is never kept.
-inline constexpr const char* kUntrackedWindow = "region";
 
 // `.window-state.json` in the application's configuration directory.
 class WindowStateStore {

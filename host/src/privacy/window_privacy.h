@@ -5,13 +5,11 @@
 
 #include "common/json.h"
 #include "common/result.h"
+#include "common/window_labels.h"
 #include "platform/capture_protection.h"
 #include "platform/shell.h"
 
 namespace mirel::privacy {
-
-// The screenshot area selector: always protected, never touched by the taskbar choice.
-inline constexpr const char* kSelectorLabel = "region";
 
 struct PrivacyFlags {
   bool shield = false;

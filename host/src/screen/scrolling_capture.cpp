@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/base64.h"
+#include "common/window_labels.h"
 #include "screen/capture_monitor.h"
 #include "screen/scroll_job.h"
 #include "screen/scroll_png_limit.h"
@@ -18,12 +19,12 @@ int round_away(double value) { return static_cast<int>(std::lround(value)); }
 Result<ScreenshotResult> capture_scrolling(platform::Shell& shell, const ScreenBackend& backend,
                                            const CaptureArea& area) {
   if (!(area.width >= 1) || !(area.height >= 1)) return fail("Selection is empty");
-  if (!shell.has_window("region")) return fail("The selection window was closed");
-  auto origin = shell.inner_position("region");
+  if (!shell.has_window(kSelectorLabel)) return fail("The selection window was closed");
+  auto origin = shell.inner_position(kSelectorLabel);
   if (!origin) return fail(origin.error());
-  auto scale = shell.scale_factor("region");
+  auto scale = shell.scale_factor(kSelectorLabel);
   if (!scale) return fail(scale.error());
-  auto monitor = capture_monitor_for(shell, *backend.capture, "region");
+  auto monitor = capture_monitor_for(shell, *backend.capture, kSelectorLabel);
   if (!monitor) return fail(monitor.error());
   // Pointer and wheel come with the X11 capture; without them nothing can be scrolled.
   if (!backend.desktop || !backend.scroll_busy) return fail("Scrolling capture is not available on this desktop.");

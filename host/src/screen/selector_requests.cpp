@@ -1,4 +1,5 @@
 #include "screen/selector_requests.h"
+#include "common/window_labels.h"
 
 #include <algorithm>
 #include <exception>
@@ -52,12 +53,12 @@ Result<void> begin_request(SelectorRequests& state, const std::string& caller, b
 }
 
 Result<std::optional<SelectorRequest>> current_request(SelectorRequests& state, const std::string& caller) {
-  if (caller != "region") return fail(kNotThisWindow);
+  if (caller != kSelectorLabel) return fail(kNotThisWindow);
   return locked(state, [&]() -> Result<std::optional<SelectorRequest>> { return state.current; });
 }
 
 Result<void> check_request(SelectorRequests& state, const std::string& caller, const SelectorRequest& request) {
-  if (caller != "region") return fail(kNotThisWindow);
+  if (caller != kSelectorLabel) return fail(kNotThisWindow);
   return locked(state, [&]() -> Result<void> {
     if (state.current != request)
       return fail("This preview belongs to an earlier request. Retake it for the current session.");
@@ -66,7 +67,7 @@ Result<void> check_request(SelectorRequests& state, const std::string& caller, c
 }
 
 Result<void> clear_request(SelectorRequests& state, const std::string& caller, const SelectorRequest& request) {
-  if (caller != "main" && caller != "region") return fail("Window cannot clear screenshot requests.");
+  if (caller != "main" && caller != kSelectorLabel) return fail("Window cannot clear screenshot requests.");
   return locked(state, [&]() -> Result<void> {
     if (state.current == request) state.current.reset();
     return {};

@@ -4,11 +4,10 @@
 #include <string>
 
 #include "common/result.h"
+#include "common/window_labels.h"
 #include "platform/shell.h"
 
 namespace mirel::screen {
-
-inline constexpr const char* kSelectorLabel = "region";
 
 // Turns capture protection of the selector on and waits until the desktop applies it.
 using ProtectSelector = std::function<Result<void>()>;

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "common/window_labels.h"
 #include "screen/capture_monitor.h"
 #include "screen/crop.h"
 #include "screen/own_windows.h"
@@ -19,19 +20,19 @@ Result<ScreenshotResult> capture_screen(platform::Shell& shell, const ScreenBack
 
 Result<ScreenshotResult> capture_region(platform::Shell& shell, const ScreenBackend& backend, const CaptureArea& area) {
   if (!(area.width >= 1) || !(area.height >= 1)) return fail("Selection is empty");
-  if (!shell.has_window("region")) return fail("The selection window was closed");
-  auto origin = shell.inner_position("region");
+  if (!shell.has_window(kSelectorLabel)) return fail("The selection window was closed");
+  auto origin = shell.inner_position(kSelectorLabel);
   if (!origin) return fail(origin.error());
-  auto scale = shell.scale_factor("region");
+  auto scale = shell.scale_factor(kSelectorLabel);
   if (!scale) return fail(scale.error());
-  auto monitor = capture_monitor_for(shell, *backend.capture, "region");
+  auto monitor = capture_monitor_for(shell, *backend.capture, kSelectorLabel);
   if (!monitor) return fail(monitor.error());
 
   Result<platform::RgbaImage> image = fail("");
   {
     std::optional<OwnWindowsHidden> hidden;
     if (backend.hide_own_windows)
-      hidden.emplace(shell, *backend.clock, std::vector<std::string>{"region", "main"}, backend.settle);
+      hidden.emplace(shell, *backend.clock, std::vector<std::string>{kSelectorLabel, "main"}, backend.settle);
     image = backend.capture->capture(monitor->capture);
   }
   if (!image) return fail("Screenshot failed: " + image.error());
