@@ -51,7 +51,7 @@ int main() {
   backend->endpoints = std::make_shared<platform::linux_impl::PulseEndpoints>(
       std::make_shared<platform::linux_impl::PulseConnection>("Mirel bench"));
   backend->streams = std::make_shared<platform::linux_impl::PulseCaptureStreams>();
-  backend->clock = std::shared_ptr<platform::Clock>(&platform::steady_clock(), [](platform::Clock*) {});
+  backend->clock = platform::shared_steady_clock();
 
   std::mutex mutex;
   std::vector<steady_clock::time_point> heard;

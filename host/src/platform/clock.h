@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 namespace mirel::platform {
@@ -27,6 +28,11 @@ class SteadyClock final : public Clock {
 inline Clock& steady_clock() {
   static SteadyClock clock;
   return clock;
+}
+
+// The same clock where a backend shares ownership of its clock; nothing is ever freed.
+inline std::shared_ptr<Clock> shared_steady_clock() {
+  return {&steady_clock(), [](Clock*) {}};
 }
 
 }  // namespace mirel::platform

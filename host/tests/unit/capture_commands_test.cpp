@@ -20,7 +20,7 @@ class CaptureCommands : public testing::Test {
  protected:
   platform::fake::FakeShell shell;
   platform::fake::FakeCaptureProtection protection{shell};
-  std::shared_ptr<platform::Clock> clock{&platform::steady_clock(), [](platform::Clock*) {}};
+  std::shared_ptr<platform::Clock> clock = platform::shared_steady_clock();
   std::shared_ptr<platform::fake::FakeCaptureDevices> devices =
       std::make_shared<platform::fake::FakeCaptureDevices>(clock);
   std::filesystem::path dir =

@@ -16,7 +16,7 @@ using platform::AudioDirection;
 
 // A capture on fake devices in real time (the channel threads are real threads).
 struct SupervisorRig {
-  std::shared_ptr<platform::Clock> clock{&platform::steady_clock(), [](platform::Clock*) {}};
+  std::shared_ptr<platform::Clock> clock = platform::shared_steady_clock();
   std::shared_ptr<platform::fake::FakeCaptureDevices> devices =
       std::make_shared<platform::fake::FakeCaptureDevices>(clock);
   std::shared_ptr<platform::fake::FakeProcesses> processes = std::make_shared<platform::fake::FakeProcesses>();

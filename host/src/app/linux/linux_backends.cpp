@@ -29,7 +29,7 @@ std::shared_ptr<audio::CaptureBackend> linux_capture_backend(const std::string& 
   backend->sessions = std::make_shared<linux_impl::PulseSessions>(pulse);
   backend->processes = std::make_shared<linux_impl::ProcProcesses>();
   backend->streams = std::make_shared<linux_impl::PulseCaptureStreams>();
-  backend->clock = std::shared_ptr<platform::Clock>(&platform::steady_clock(), [](platform::Clock*) {});
+  backend->clock = platform::shared_steady_clock();
   return backend;
 }
 
@@ -55,7 +55,7 @@ screen::ScreenBackend linux_screen_backend() {
     // The scrolling capture's pointer and wheel, on the same X server.
     backend.desktop = std::make_shared<linux_impl::X11Desktop>();
   }
-  backend.clock = std::shared_ptr<platform::Clock>(&platform::steady_clock(), [](platform::Clock*) {});
+  backend.clock = platform::shared_steady_clock();
   backend.hide_own_windows = true;
   return backend;
 }

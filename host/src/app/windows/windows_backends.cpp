@@ -15,7 +15,7 @@ std::shared_ptr<audio::CaptureBackend> windows_capture_backend() {
   backend->streams = std::make_shared<windows::WasapiCaptureStreams>();
   backend->processes = std::make_shared<windows::ToolhelpProcesses>();
   backend->sessions = std::make_shared<windows::WasapiSessions>();
-  backend->clock = std::shared_ptr<platform::Clock>(&platform::steady_clock(), [](platform::Clock*) {});
+  backend->clock = platform::shared_steady_clock();
   return backend;
 }
 
