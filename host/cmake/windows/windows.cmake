@@ -1,8 +1,8 @@
 # The Windows build (cross-compiled with mingw-w64, see cmake/toolchains/): the core and the
 # Windows implementations of the platform interfaces. The shell (WebView2) is not built here.
 target_compile_definitions(mirel-core PUBLIC WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00 UNICODE _UNICODE)
-# The loopback sockets of the core's base.
-target_link_libraries(mirel-core PUBLIC ws2_32)
+# The loopback sockets of the core's base, and the COM error descriptions of its error texts.
+target_link_libraries(mirel-core PUBLIC ws2_32 oleaut32)
 
 # nlohmann/json is header-only: its Debian headers serve the cross build too, without the rest
 # of the build machine's include directory.

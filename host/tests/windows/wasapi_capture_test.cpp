@@ -7,9 +7,9 @@
 #include <regex>
 #include <thread>
 
-#include "platform/windows/audio/hresult_text.h"
 #include "platform/windows/audio/wasapi_capture.h"
 #include "platform/windows/audio/wasapi_endpoints.h"
+#include "platform/windows/base/hresult_text.h"
 #include "wasapi_test_support.h"
 
 namespace mirel::test {

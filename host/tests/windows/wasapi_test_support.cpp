@@ -10,10 +10,10 @@
 #include <sstream>
 
 #include "app/windows/windows_backends.h"
-#include "platform/windows/audio/com.h"
-#include "platform/windows/audio/hresult_text.h"
 #include "platform/windows/audio/mm_devices.h"
 #include "platform/windows/audio/wasapi_endpoints.h"
+#include "platform/windows/base/com.h"
+#include "platform/windows/base/hresult_text.h"
 #include "platform/windows/base/wide_text.h"
 
 namespace mirel::test {

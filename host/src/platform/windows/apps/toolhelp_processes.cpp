@@ -6,7 +6,7 @@
 
 #include <cwchar>
 
-#include "platform/windows/audio/com.h"
+#include "platform/windows/base/com.h"
 #include "platform/windows/base/wide_text.h"
 
 namespace mirel::platform::windows {

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <memory>
 
-#include "platform/windows/audio/com.h"
+#include "platform/windows/base/com.h"
 
 namespace mirel::platform::windows {
 

@@ -5,8 +5,8 @@
 #include <atomic>
 #include <string>
 
-#include "platform/windows/audio/com.h"
 #include "platform/windows/audio/com_object.h"
+#include "platform/windows/base/com.h"
 
 namespace mirel::platform::windows {
 

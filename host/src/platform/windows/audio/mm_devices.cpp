@@ -2,7 +2,7 @@
 
 #include <propvarutil.h>
 
-#include "platform/windows/audio/hresult_text.h"
+#include "platform/windows/base/hresult_text.h"
 #include "platform/windows/base/wide_text.h"
 
 namespace mirel::platform::windows {

@@ -6,7 +6,7 @@
 
 #include "common/result.h"
 #include "platform/audio.h"
-#include "platform/windows/audio/com.h"
+#include "platform/windows/base/com.h"
 
 namespace mirel::platform::windows {
 

@@ -3,7 +3,7 @@
 #include <mmdeviceapi.h>
 
 #include "platform/windows/audio/com_object.h"
-#include "platform/windows/audio/hresult_text.h"
+#include "platform/windows/base/hresult_text.h"
 
 namespace mirel::platform::windows {
 namespace {

@@ -1,9 +1,9 @@
 #include "platform/windows/audio/wasapi_capture.h"
 
-#include "platform/windows/audio/hresult_text.h"
 #include "platform/windows/audio/mm_devices.h"
 #include "platform/windows/audio/process_loopback.h"
 #include "platform/windows/audio/wasapi_stream.h"
+#include "platform/windows/base/hresult_text.h"
 
 namespace mirel::platform::windows {
 namespace {

@@ -1,7 +1,7 @@
 #include "platform/windows/audio/wasapi_endpoints.h"
 
-#include "platform/windows/audio/com.h"
 #include "platform/windows/audio/mm_devices.h"
+#include "platform/windows/base/com.h"
 
 namespace mirel::platform::windows {
 

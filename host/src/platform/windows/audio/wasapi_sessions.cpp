@@ -6,9 +6,9 @@
 #include <functional>
 
 #include "platform/windows/audio/audio_meter.h"
-#include "platform/windows/audio/com.h"
-#include "platform/windows/audio/hresult_text.h"
 #include "platform/windows/audio/mm_devices.h"
+#include "platform/windows/base/com.h"
+#include "platform/windows/base/hresult_text.h"
 
 namespace mirel::platform::windows {
 namespace {

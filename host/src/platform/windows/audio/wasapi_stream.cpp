@@ -5,7 +5,7 @@
 #include <cstring>
 #include <optional>
 
-#include "platform/windows/audio/hresult_text.h"
+#include "platform/windows/base/hresult_text.h"
 
 namespace mirel::platform::windows {
 namespace {

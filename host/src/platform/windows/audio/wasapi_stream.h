@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "platform/audio.h"
-#include "platform/windows/audio/com.h"
 #include "platform/windows/audio/endpoint_watch.h"
+#include "platform/windows/base/com.h"
 
 namespace mirel::platform::windows {
 

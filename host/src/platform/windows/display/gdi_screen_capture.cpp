@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/windows/audio/hresult_text.h"
+#include "platform/windows/base/hresult_text.h"
 #include "platform/windows/display/dpi_scope.h"
 #include "platform/windows/display/gdi_handles.h"
 

@@ -3,7 +3,7 @@
 #include <dwmapi.h>
 #include <windows.h>
 
-#include "platform/windows/audio/hresult_text.h"
+#include "platform/windows/base/hresult_text.h"
 
 namespace mirel::platform::windows {
 

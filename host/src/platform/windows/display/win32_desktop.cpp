@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "platform/windows/audio/hresult_text.h"
+#include "platform/windows/base/hresult_text.h"
 #include "platform/windows/display/dpi_scope.h"
 
 namespace mirel::platform::windows {

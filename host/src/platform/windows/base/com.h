@@ -1,6 +1,6 @@
 #pragma once
 
-// RAII for the COM and kernel objects the Windows audio backends hold: every interface pointer,
+// RAII for the COM and kernel objects the Windows backends hold: every interface pointer,
 // task-memory string, PROPVARIANT and handle is released by its owner's destructor, on every path.
 
 #include <objbase.h>

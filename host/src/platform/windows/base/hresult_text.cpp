@@ -1,9 +1,9 @@
-#include "platform/windows/audio/hresult_text.h"
+#include "platform/windows/base/hresult_text.h"
 
 #include <oleauto.h>
 
 #include "common/os_error.h"
-#include "platform/windows/audio/com.h"
+#include "platform/windows/base/com.h"
 #include "platform/windows/base/system_error.h"
 #include "platform/windows/base/wide_text.h"
 
