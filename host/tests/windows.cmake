@@ -20,7 +20,8 @@ set_tests_properties(mirel-tests PROPERTIES LABELS windows)
 # The Windows backends on the real (Wine's) facilities.
 file(GLOB WINDOWS_TESTS CONFIGURE_DEPENDS windows/*.cpp)
 if(WINDOWS_TESTS)
-  add_executable(mirel-windows-tests ${WINDOWS_TESTS} helpers/capture_event_log.cpp windows/support/pattern_window.cpp)
+  add_executable(mirel-windows-tests ${WINDOWS_TESTS} helpers/capture_event_log.cpp helpers/capture_run.cpp
+    windows/support/pattern_window.cpp)
   target_include_directories(mirel-windows-tests PRIVATE unit helpers windows)
   target_link_libraries(mirel-windows-tests PRIVATE mirel-windows-backends mirel-fakes gtest_main gmock)
   set_target_properties(mirel-windows-tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")

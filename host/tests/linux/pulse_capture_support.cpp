@@ -13,8 +13,7 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/linux/audio/pulse_capture.h"
-#include "platform/linux/audio/pulse_endpoints.h"
+#include "app/linux/linux_backends.h"
 
 extern char** environ;
 
@@ -63,13 +62,8 @@ bool Player::wait_until_playing() const {
   return false;
 }
 
-std::shared_ptr<audio::CaptureBackend> pulse_backend() {
-  auto backend = std::make_shared<audio::CaptureBackend>();
-  auto pulse = std::make_shared<platform::linux_impl::PulseConnection>("Mirel test");
-  backend->endpoints = std::make_shared<platform::linux_impl::PulseEndpoints>(pulse);
-  backend->streams = std::make_shared<platform::linux_impl::PulseCaptureStreams>();
-  backend->clock = std::shared_ptr<platform::Clock>(&platform::steady_clock(), [](platform::Clock*) {});
-  return backend;
+std::shared_ptr<const audio::CaptureBackend> capture_backend_under_test() {
+  return app::linux_capture_backend("Mirel test");
 }
 
 Player::Player(const std::string& sink, double hertz, double amplitude, int seconds) {

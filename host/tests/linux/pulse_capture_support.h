@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "audio/capture_session.h"
-#include "capture_event_log.h"
+#include "capture_run.h"
 #include "common/json.h"
 
 namespace mirel::test {
@@ -18,9 +18,6 @@ namespace mirel::test {
 // How many times slower than usual the host runs (MIREL_TEST_SLOWDOWN, set by the sanitizer run;
 // 1 otherwise). Only bounds that depend on the scheduler keeping up widen by it.
 unsigned test_slowdown();
-
-// A capture backend on the real server: the catalog's endpoints and PulseCaptureStreams.
-std::shared_ptr<audio::CaptureBackend> pulse_backend();
 
 // A sine of `amplitude` at `hertz`, 16 kHz mono s16le, played into `sink` until the player is
 // dropped.

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "audio/capture_session.h"
+#include "capture_run.h"
 #include "pulse_capture_support.h"
 
 namespace mirel::test {
@@ -13,45 +14,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr float kMicAmplitude = 8000, kSpeakerAmplitude = 16000;
-float sine_rms(float amplitude) { return amplitude / std::sqrt(2.0f) / 32768.0f; }
-
-struct Capture {
-  EventLog log;
-  std::optional<audio::StopSender> stop;
-  audio::CaptureStartResult result;
-  std::shared_ptr<std::promise<void>> finished = std::make_shared<std::promise<void>>();
-  bool running = false;
-
-  Result<void> start(audio::CaptureRequest request) {
-    auto started = audio::start_capture_work(pulse_backend(), std::move(request), log.sink(),
-                                             [done = finished] { done->set_value(); });
-    if (!started) return fail(started.error());
-    result = started->result;
-    stop.emplace(std::move(started->stop));
-    running = true;
-    return {};
-  }
-  // Stops and waits until every capture thread has ended (they release their streams).
-  void end() {
-    stop.reset();
-    if (running) finished->get_future().wait();
-    running = false;
-  }
-  ~Capture() { end(); }
-  // The status at `index` of a channel, waiting a little for it: a channel reports its start
-  // before it sends its first status, so that may arrive after the start result.
-  std::string status_text(int channel, std::size_t index) const {
-    log.wait_until([&](const EventLog& l) { return l.statuses(channel).size() > index; }, kPatience);
-    auto statuses = log.statuses(channel);
-    if (index >= statuses.size()) return "(none)";
-    return statuses[index]["state"].get<std::string>() + " " + statuses[index]["device"].get<std::string>();
-  }
-  bool has_status(int channel, const std::string& text) const {
-    for (const auto& status : log.statuses(channel))
-      if (status["state"].get<std::string>() + " " + status["device"].get<std::string>() == text) return true;
-    return false;
-  }
-};
 
 TEST(PulseCaptureTest, MicrophoneAndSpeakerLoopbackDeliverTheirOwnSignalsAsFiftyMillisecondFrames) {
   Player mic_tone("mic_feed", 440, kMicAmplitude, 30);

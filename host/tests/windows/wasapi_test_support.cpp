@@ -137,27 +137,6 @@ bool SpareSink::unload() {
       .has_value();
 }
 
-Result<void> Capture::start(audio::CaptureRequest request) {
-  auto started = audio::start_capture_work(app::windows_capture_backend(), std::move(request), log.sink(),
-                                           [done = finished] { done->set_value(); });
-  if (!started) return fail(started.error());
-  result = started->result;
-  stop.emplace(std::move(started->stop));
-  running = true;
-  return {};
-}
-
-void Capture::end() {
-  stop.reset();
-  if (running) finished->get_future().wait();
-  running = false;
-}
-
-std::string Capture::status_text(int channel, std::size_t index) const {
-  log.wait_until([&](const EventLog& l) { return l.statuses(channel).size() > index; }, kPatience);
-  auto statuses = log.statuses(channel);
-  if (index >= statuses.size()) return "(none)";
-  return statuses[index]["state"].get<std::string>() + " " + statuses[index]["device"].get<std::string>();
-}
+std::shared_ptr<const audio::CaptureBackend> capture_backend_under_test() { return app::windows_capture_backend(); }
 
 }  // namespace mirel::test

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "audio/capture_session.h"
-#include "capture_event_log.h"
+#include "capture_run.h"
 #include "platform/audio.h"
 
 namespace mirel::test {
@@ -49,23 +49,5 @@ class SpareSink {
   static bool load();
   static bool unload();
 };
-
-// One capture started through the core on the Windows backends.
-struct Capture {
-  EventLog log;
-  std::optional<audio::StopSender> stop;
-  audio::CaptureStartResult result;
-  std::shared_ptr<std::promise<void>> finished = std::make_shared<std::promise<void>>();
-  bool running = false;
-
-  Result<void> start(audio::CaptureRequest request);
-  // Stops and waits until every capture thread has ended.
-  void end();
-  ~Capture() { end(); }
-  // "<state> <device>" of the status at `index` of a channel, waiting a little for it.
-  std::string status_text(int channel, std::size_t index) const;
-};
-
-inline float sine_rms(float amplitude) { return amplitude / std::sqrt(2.0f) / 32768.0f; }
 
 }  // namespace mirel::test
