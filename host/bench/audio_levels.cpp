@@ -13,7 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +23,7 @@
 #include "platform/linux/audio/pulse_endpoints.h"
 #include "platform/linux/audio/pulse_sessions.h"
 #include "spawn_quiet.h"
+#include "tone_player.h"
 
 using namespace std::chrono;
 using namespace mirel;
@@ -30,23 +31,6 @@ using namespace mirel;
 namespace {
 
 using bench::spawn_quiet;
-
-std::string tone(int seconds) {
-  const std::string path = "/tmp/mirel-bench-tone-" + std::to_string(getpid()) + ".wav";
-  const std::uint32_t samples = 16000u * static_cast<std::uint32_t>(seconds);
-  std::ofstream out(path, std::ios::binary);
-  auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-  out.write("RIFF", 4);
-  u32(36 + samples * 2);
-  out.write("WAVEfmt ", 8);
-  u32(16), u16(1), u16(1), u32(16000), u32(32000), u16(2), u16(16);
-  out.write("data", 4);
-  u32(samples * 2);
-  for (std::uint32_t i = 0; i < samples; ++i)
-    u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(8000 * std::sin(i * 0.1)))));
-  return path;
-}
 
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -63,10 +47,9 @@ double cpu_seconds() {
 }  // namespace
 
 int main() {
-  const std::string file = tone(60);
-  std::vector<pid_t> players;
+  std::vector<std::unique_ptr<bench::TonePlayer>> players;
   for (int i = 0; i < 6; ++i)
-    players.push_back(spawn_quiet({"paplay", i % 2 ? "--device=headset" : "--device=speakers", file}));
+    players.push_back(std::make_unique<bench::TonePlayer>(i % 2 ? "headset" : "speakers", 255, 8000));
 
   auto connection = std::make_shared<platform::linux_impl::PulseConnection>("Mirel benchmark");
   platform::linux_impl::PulseEndpoints endpoints(connection);
@@ -119,9 +102,7 @@ int main() {
     default_runs.push_back(duration<double, std::micro>(steady_clock::now() - start).count());
   }
 
-  for (pid_t pid : players) kill(pid, SIGTERM);
-  for (pid_t pid : players) waitpid(pid, nullptr, 0);
-  std::remove(file.c_str());
+  players.clear();
 
   const double call = median(calls);
   const double reference = median(pactl_runs);

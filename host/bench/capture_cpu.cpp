@@ -14,7 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +23,7 @@
 #include "platform/linux/audio/pulse_capture.h"
 #include "platform/linux/audio/pulse_endpoints.h"
 #include "spawn_quiet.h"
+#include "tone_player.h"
 
 using namespace std::chrono;
 using namespace mirel;
@@ -50,31 +51,18 @@ double reap(pid_t pid) {
   return seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
 }
 
-std::string tone_file(double hertz, double amplitude) {
-  const std::string path = "/tmp/mirel-bench-tone-" + std::to_string(getpid()) + "-" + std::to_string(int(hertz));
-  std::ofstream out(path, std::ios::binary);
-  for (int i = 0; i < 16000 * 60; ++i) {
-    const auto s = static_cast<std::int16_t>(std::lround(amplitude * std::sin(2 * M_PI * hertz * i / 16000.0)));
-    out.write(reinterpret_cast<const char*>(&s), sizeof s);
-  }
-  return path;
-}
-
 }  // namespace
 
 int main() {
-  const auto mic_tone = tone_file(440, 8000), speaker_tone = tone_file(1000, 16000);
-  const pid_t mic_player =
-      spawn_quiet({"pacat", "--device=mic_feed", "--raw", "--format=s16le", "--rate=16000", "--channels=1", mic_tone});
-  const pid_t speaker_player = spawn_quiet(
-      {"pacat", "--device=speakers", "--raw", "--format=s16le", "--rate=16000", "--channels=1", speaker_tone});
+  auto mic_tone = std::make_unique<bench::TonePlayer>("mic_feed", 440, 8000);
+  auto speaker_tone = std::make_unique<bench::TonePlayer>("speakers", 1000, 16000);
   std::this_thread::sleep_for(seconds(1));
 
   auto backend = std::make_shared<audio::CaptureBackend>();
   backend->endpoints = std::make_shared<platform::linux_impl::PulseEndpoints>(
       std::make_shared<platform::linux_impl::PulseConnection>("Mirel bench"));
   backend->streams = std::make_shared<platform::linux_impl::PulseCaptureStreams>();
-  backend->clock = std::shared_ptr<platform::Clock>(&platform::steady_clock(), [](platform::Clock*) {});
+  backend->clock = platform::shared_steady_clock();
   std::atomic<long> frames = 0, bytes = 0;
   audio::EventSink sink([&](const Json& event) {
     bytes += static_cast<long>(event.dump().size());
@@ -108,10 +96,8 @@ int main() {
   const double parec_wall = duration<double>(steady_clock::now() - parec_start).count();
   const double parec_cpu = (reap(parec_mic) + reap(parec_speakers)) / parec_wall;
 
-  reap(mic_player);
-  reap(speaker_player);
-  std::remove(mic_tone.c_str());
-  std::remove(speaker_tone.c_str());
+  mic_tone.reset();
+  speaker_tone.reset();
 
   std::printf("capture, both channels, %.1f s: %ld frames (%.1f per channel per second)\n", wall, captured,
               captured / wall / 2);
