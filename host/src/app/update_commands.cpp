@@ -32,12 +32,12 @@ void register_update_commands(App& app, UpdatePlatform platform) {
     const auto channel = args.required<bridge::Channel>("onEvent");
     if (!args) return args.error();
     auto done = updater->download([&channel](const Json& message) { channel.send(message); });
-    if (!done) return fail(done.error());
+    if (!done) return done.failure();
     return Json(nullptr);
   });
   app.dispatcher.add("install_update", RunOn::Async, [updater](ArgReader&, const Invocation&) -> Result<Json> {
     auto installed = updater->install();
-    if (!installed) return fail(installed.error());
+    if (!installed) return installed.failure();
     return Json(nullptr);
   });
 }

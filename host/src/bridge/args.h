@@ -28,7 +28,7 @@ class ArgReader {
 
   bool ok() const { return !error_.has_value(); }
   explicit operator bool() const { return ok(); }
-  Error error() const { return Error{*error_}; }
+  Error error() const { return fail(*error_); }
 
  private:
   template <class T>

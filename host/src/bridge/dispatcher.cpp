@@ -12,9 +12,10 @@ std::string reply_ok(const Json& value) {
   return script_json(reply);
 }
 
-std::string reply_err(const std::string& message) {
+std::string reply_err(const Error& error) {
   Json reply = Json::object();
-  reply["err"] = message;
+  reply["err"] = error.message;
+  if (!error.kind.empty()) reply["kind"] = error.kind;
   return script_json(reply);
 }
 
@@ -33,10 +34,10 @@ std::string Dispatcher::run(const std::string& name, const Entry& entry, const J
   try {
     ArgReader reader(name, args, call.page);
     auto outcome = entry.handler(reader, call);
-    return outcome ? reply_ok(*outcome) : reply_err(outcome.error());
+    return outcome ? reply_ok(*outcome) : reply_err(outcome.failure());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "mirel: command %s failed: %s\n", name.c_str(), e.what());
-    return reply_err("Command " + name + " failed.");
+    return reply_err(fail("Command " + name + " failed."));
   }
 }
 
@@ -50,29 +51,29 @@ void Dispatcher::run_deferred(const std::string& name, const Entry& entry, const
   try {
     ArgReader reader(name, args, call.page);
     entry.deferred(reader, call,
-                   [send](Result<Json> outcome) { send(outcome ? reply_ok(*outcome) : reply_err(outcome.error())); });
+                   [send](Result<Json> outcome) { send(outcome ? reply_ok(*outcome) : reply_err(outcome.failure())); });
   } catch (const std::exception& e) {
     std::fprintf(stderr, "mirel: command %s failed: %s\n", name.c_str(), e.what());
-    send(reply_err("Command " + name + " failed."));
+    send(reply_err(fail("Command " + name + " failed.")));
   }
 }
 
 void Dispatcher::dispatch(std::string_view message, const Invocation& call, Reply reply) {
   Json parsed = Json::parse(message, nullptr, false);
   if (!parsed.is_object() || !parsed.contains("cmd") || !parsed["cmd"].is_string()) {
-    reply(reply_err("invalid command message"));
+    reply(reply_err(fail("invalid command message")));
     return;
   }
   const std::string name = parsed["cmd"].get<std::string>();
   Json args = parsed.contains("args") ? parsed["args"] : Json::object();
 
   if (name.find('|') != std::string::npos && !acl_.allows(call.window, name)) {
-    reply(reply_err("Command " + name + " not allowed by ACL"));
+    reply(reply_err(fail("Command " + name + " not allowed by ACL")));
     return;
   }
   auto it = commands_.find(name);
   if (it == commands_.end()) {
-    reply(reply_err("Command " + name + " not found"));
+    reply(reply_err(fail("Command " + name + " not found")));
     return;
   }
   const Entry& entry = it->second;

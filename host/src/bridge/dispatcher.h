@@ -68,7 +68,8 @@ class Dispatcher {
   std::map<std::string, Entry, std::less<>> commands_;
 };
 
+// The reply texts: {"ok": value}; {"err": message}, with "kind" beside it when the error has one.
 std::string reply_ok(const Json& value);
-std::string reply_err(const std::string& message);
+std::string reply_err(const Error& error);
 
 }  // namespace mirel::bridge

@@ -48,7 +48,7 @@ Result<Json> Updater::check(const std::string& api_url) {
 }
 
 Result<void> Updater::download(const std::function<void(const Json&)>& progress) {
-  if (managed_elsewhere()) return fail(kManagedCopyText);
+  if (managed_elsewhere()) return fail_as(kManagedCopyKind, kManagedCopyText);
   Release release;
   {
     std::lock_guard lock(pending_.mutex);
@@ -69,10 +69,10 @@ Result<void> Updater::download(const std::function<void(const Json&)>& progress)
 }
 
 Result<void> Updater::install() {
-  if (managed_elsewhere()) return fail(kManagedCopyText);
+  if (managed_elsewhere()) return fail_as(kManagedCopyKind, kManagedCopyText);
   std::lock_guard lock(pending_.mutex);
   if (!pending_.update || !pending_.bytes) return fail(kNotDownloadedText);
-  if (!capture_.begin_install()) return fail(kStillListeningText);
+  if (!capture_.begin_install()) return fail_as(kCaptureActiveKind, kStillListeningText);
   auto installed = services_.installer.install(*pending_.bytes);
   if (installed) {
     services_.end_process();

@@ -26,6 +26,10 @@ inline constexpr const char* kNothingOfferedText = "No update is ready — check
 inline constexpr const char* kNotDownloadedText = "The update hasn't been downloaded yet.";
 inline constexpr const char* kStillListeningText =
     "Mirel is still listening. End the session (or stop the audio test), then restart to update.";
+// The kinds of the refusals the page acts on: a copy the updater may not replace, and an install
+// held back while Mirel listens.
+inline constexpr const char* kManagedCopyKind = "managed-copy";
+inline constexpr const char* kCaptureActiveKind = "capture-active";
 
 struct UpdaterServices {
   platform::Http& http;

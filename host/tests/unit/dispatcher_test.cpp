@@ -45,6 +45,14 @@ TEST_F(DispatcherTest, RoutesByNameAndReportsFailures) {
                  [](ArgReader&, const Invocation&) -> Result<Json> { throw std::runtime_error("boom"); });
   dispatcher.add("window|show", RunOn::Loop,
                  [](ArgReader&, const Invocation&) -> Result<Json> { return Json(nullptr); });
+  // A kind travels with its text, from a Result<void> too and through a deferred answer.
+  dispatcher.add("install_update", RunOn::Async, [](ArgReader&, const Invocation&) -> Result<Json> {
+    const Result<void> refused = fail_as("capture-active", "Mirel is still listening.");
+    return refused.failure();
+  });
+  dispatcher.add_deferred("download_update", [](ArgReader&, const Invocation&, Answer answer) {
+    answer(fail_as("managed-copy", "This copy of Mirel is updated by your system's package manager."));
+  });
 
   struct Case {
     std::string message, window, reply;
@@ -55,6 +63,9 @@ TEST_F(DispatcherTest, RoutesByNameAndReportsFailures) {
           {R"({"cmd":"save_token","args":{}})", "main",
            R"({"err":"invalid args `token` for command `save_token`: command save_token missing required key token"})"},
           {R"({"cmd":"check_update","args":{}})", "main", R"({"err":"Update check failed: offline"})"},
+          {R"({"cmd":"install_update"})", "main", R"({"err":"Mirel is still listening.","kind":"capture-active"})"},
+          {R"({"cmd":"download_update"})", "main",
+           R"({"err":"This copy of Mirel is updated by your system's package manager.","kind":"managed-copy"})"},
           {R"({"cmd":"throws"})", "main", R"({"err":"Command throws failed."})"},
           {R"({"cmd":"no_such_command","args":{}})", "main", R"({"err":"Command no_such_command not found"})"},
           {R"({"cmd":"Save_Token","args":{"token":"abc"}})", "main", R"({"err":"Command Save_Token not found"})"},

@@ -227,7 +227,9 @@ TEST_F(UpdaterTest, InstallNeedsADownloadAndAQuietCaptureSlot) {
   offer_and_download();
 
   ASSERT_TRUE(audio::claim_slot(capture, 7));
-  EXPECT_EQ(updater->install().error(), kStillListeningText);
+  const auto refused = updater->install();
+  EXPECT_EQ(refused.error(), kStillListeningText);
+  EXPECT_EQ(refused.failure().kind, kCaptureActiveKind);
   EXPECT_TRUE(installer.installed.empty());
   EXPECT_EQ(pending.bytes, kPackage);
   EXPECT_FALSE(capture.updating);
@@ -252,8 +254,10 @@ TEST_F(UpdaterTest, ACopyUpdatedElsewhereNeverUpdatesItself) {
   make_updater();
   EXPECT_EQ(updater->check("https://updates.example")->dump(), "null");
   std::vector<Json> messages;
-  EXPECT_EQ(download(messages).error(), kManagedCopyText);
-  EXPECT_EQ(updater->install().error(), kManagedCopyText);
+  for (const auto& refused : {download(messages), updater->install()}) {
+    EXPECT_EQ(refused.error(), kManagedCopyText);
+    EXPECT_EQ(refused.failure().kind, kManagedCopyKind);
+  }
   EXPECT_TRUE(http.requests().empty());
 }
 
