@@ -122,6 +122,10 @@ void register_still_capture_commands(App& app, const screen::ScreenBackend& back
 }  // namespace
 
 void register_screen_commands(App& app, screen::ScreenBackend backend) {
+  // Any page asks before it offers a capture the session can't make.
+  app.dispatcher.add("capabilities", RunOn::Loop, [backend](ArgReader&, const Invocation&) -> Result<Json> {
+    return Json{{"scrollingCapture", screen::can_capture_scrolling(backend)}};
+  });
   register_request_commands(app);
   register_selector_commands(app);
   register_still_capture_commands(app, backend);

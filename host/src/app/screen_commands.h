@@ -5,7 +5,8 @@
 
 namespace mirel::app {
 
-// The still captures and the area selector with its request handshake.
+// The still and scrolling captures, the area selector with its request handshake, and
+// `capabilities`: what this host can capture in this session ({"scrollingCapture": bool}).
 void register_screen_commands(App& app, screen::ScreenBackend backend);
 
 }  // namespace mirel::app

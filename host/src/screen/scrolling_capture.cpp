@@ -16,6 +16,10 @@ int round_away(double value) { return static_cast<int>(std::lround(value)); }
 
 }  // namespace
 
+bool can_capture_scrolling(const ScreenBackend& backend) {
+  return backend.capture && backend.desktop && backend.scroll_busy;
+}
+
 Result<ScreenshotResult> capture_scrolling(platform::Shell& shell, const ScreenBackend& backend,
                                            const CaptureArea& area) {
   if (!(area.width >= 1) || !(area.height >= 1)) return fail("Selection is empty");
@@ -27,7 +31,7 @@ Result<ScreenshotResult> capture_scrolling(platform::Shell& shell, const ScreenB
   auto monitor = capture_monitor_for(shell, *backend.capture, kSelectorLabel);
   if (!monitor) return fail(monitor.error());
   // Pointer and wheel come with the X11 capture; without them nothing can be scrolled.
-  if (!backend.desktop || !backend.scroll_busy) return fail("Scrolling capture is not available on this desktop.");
+  if (!can_capture_scrolling(backend)) return fail("Scrolling capture is not available on this desktop.");
 
   const platform::CaptureMonitor& captured = monitor->capture;
   const double ratio = capture_ratio(captured.width, monitor->width);

@@ -168,6 +168,10 @@ describe("scrolling capture of real windows", () => {
     });
   }
 
+  it("tells the page that this X11 session can capture scrolling areas", async () => {
+    assert.deepEqual(await page.invoke("capabilities"), { ok: { scrollingCapture: true } });
+  });
+
   it("refuses an empty selection, and a second capture while one runs", async () => {
     assert.deepEqual(await page.invoke("capture_scrolling", { x: 0, y: 0, width: 0.5, height: 10 }), {
       err: "Selection is empty",

@@ -88,6 +88,8 @@ describe("in a Wayland session", { skip: !inWayland && "needs MIREL_DESKTOP_SESS
     await waitFor(visiblePanels, { what: "the panel on the X display" });
     assert.match(app.output(), /display: Wayland session, running through XWayland/);
     assert.deepEqual(await page.invoke("display_session"), { ok: { session: "xwayland" } });
+    // The wheel input a scrolling capture needs is X11's, and XWayland shows no other window.
+    assert.deepEqual(await page.invoke("capabilities"), { ok: { scrollingCapture: false } });
     assert.deepEqual(await page.invoke("app|name"), { ok: "Mirel" });
 
     // XWayland gives an X client only its own windows and a black root, though the compositor
@@ -109,6 +111,7 @@ describe("in a Wayland session", { skip: !inWayland && "needs MIREL_DESKTOP_SESS
     const { app, page } = await start({ withoutX: true });
     assert.match(app.output(), /display: Wayland session without an X server/);
     assert.deepEqual(await page.invoke("display_session"), { ok: { session: "wayland" } });
+    assert.deepEqual(await page.invoke("capabilities"), { ok: { scrollingCapture: false } });
     // A Wayland window: nothing new on the X display.
     await sleep(500);
     assert.deepEqual((await visiblePanels()).filter((id) => !before.has(id)), []);

@@ -37,11 +37,11 @@ class ScrollingCommand : public testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
 
-  Json call(const Json& args) {
+  Json call(const Json& args, const std::string& command = "capture_scrolling", const std::string& window = "region") {
     std::promise<std::string> replied;
     auto reply = replied.get_future();
-    app.dispatcher.dispatch(Json{{"cmd", "capture_scrolling"}, {"args", args}}.dump(),
-                            bridge::Invocation{"region", nullptr}, [&](const std::string& r) { replied.set_value(r); });
+    app.dispatcher.dispatch(Json{{"cmd", command}, {"args", args}}.dump(), bridge::Invocation{window, nullptr},
+                            [&](const std::string& r) { replied.set_value(r); });
     while (reply.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) shell.drain();
     return Json::parse(reply.get());
   }
@@ -72,6 +72,22 @@ TEST_F(ScrollingCommand, RefusesAnEmptySelectionAndAClosedSelector) {
   shell.add_window("region");
   EXPECT_EQ(call({{"x", 5000}, {"y", 0}, {"width", 10}, {"height", 10}}),
             (Json{{"err", "The selection is outside the screen"}}));
+}
+
+// The page offers scrolling capture by `capabilities`, which answers as the command behaves.
+TEST_F(ScrollingCommand, CapabilitiesSayWhetherTheDesktopCanBeScrolled) {
+  shell.add_window("region");
+  const Json area = {{"x", 0}, {"y", 0}, {"width", 10}, {"height", 10}};
+  for (const char* window : {"main", "region"})
+    EXPECT_EQ(call({}, "capabilities", window), (Json{{"ok", {{"scrollingCapture", true}}}})) << window;
+
+  // A desktop without synthetic input (a Wayland session): the capture is still there, scrolling is not.
+  screen::ScreenBackend without_input;
+  without_input.capture = screen;
+  without_input.clock = std::make_shared<platform::fake::FakeClock>();
+  register_screen_commands(app, without_input);
+  EXPECT_EQ(call({}, "capabilities", "main"), (Json{{"ok", {{"scrollingCapture", false}}}}));
+  EXPECT_EQ(call(area), (Json{{"err", "Scrolling capture is not available on this desktop."}}));
 }
 
 }  // namespace
