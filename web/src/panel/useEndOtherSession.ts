@@ -1,7 +1,8 @@
 // "End it and use this one": ends the other live session, then reconnects this one. One run at
 // a time; a failure stays on the banner so the user can try again.
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useCallback, useRef, useState } from "react";
 import { errorText } from "../ui/errorText";
+import { useMounted } from "../ui/useMounted";
 
 export const END_OTHER_FAILED = "Couldn't end the other session. Try again.";
 
@@ -12,13 +13,7 @@ export function useEndOtherSession(
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
   const running = useRef(false);
-  const mounted = useRef(true);
-  useEffect(() => {
-    mounted.current = true;
-    return () => {
-      mounted.current = false;
-    };
-  }, []);
+  const mounted = useMounted();
 
   const run = useCallback(
     (sessionId: string) => {
@@ -40,7 +35,7 @@ export function useEndOtherSession(
           if (mounted.current) setBusy(false);
         });
     },
-    [endSession, reconnect],
+    [endSession, reconnect, mounted],
   );
   return { busy, error, run };
 }
