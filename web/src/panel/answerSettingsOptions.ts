@@ -1,6 +1,6 @@
 // The answer settings' choices, labels and hints.
 import type { AnswerLength, AnswerStyle, ResponseTiming, ThinkingLevel } from "../live";
-import { TIMING_OPTIONS } from "../setup/answerOptions";
+import { ANSWER_STYLE_OPTIONS, THINKING_OPTIONS, TIMING_OPTIONS } from "../setup/answerOptions";
 
 export interface Choice<T extends string> {
   value: T;
@@ -19,22 +19,8 @@ export const LENGTH_CHOICES: Choice<AnswerLength>[] = [
   { value: "detailed", label: "Detailed", hint: "Detailed — about 90–150 seconds" },
 ];
 
-// The same waits the setup screen offers.
+// The same waits, styles and reasoning levels the setup screen offers; the lengths above are the
+// panel's own shorter labels.
 export const TIMING_CHOICES: Choice<ResponseTiming>[] = [...TIMING_OPTIONS];
-
-export const STYLE_CHOICES: Choice<AnswerStyle>[] = [
-  { value: "natural", label: "Natural", hint: "Conversational, like a thoughtful person talking" },
-  {
-    value: "concise",
-    label: "Concise",
-    hint: "Confident and to the point — the answer first, only essentials",
-  },
-  { value: "story", label: "Story", hint: "Walks through a concrete example start to finish" },
-];
-
-export const THINKING_CHOICES: Choice<ThinkingLevel>[] = [
-  { value: "off", label: "Off", hint: "Instant — first words in under a second" },
-  { value: "low", label: "Low", hint: "Some reasoning — first words in ~3 s" },
-  { value: "high", label: "High", hint: "More reasoning — first words in ~5 s" },
-  { value: "max", label: "Max", hint: "Deepest reasoning — first words in ~5–6 s" },
-];
+export const STYLE_CHOICES: Choice<AnswerStyle>[] = [...ANSWER_STYLE_OPTIONS];
+export const THINKING_CHOICES: Choice<ThinkingLevel>[] = [...THINKING_OPTIONS];
