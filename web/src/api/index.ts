@@ -19,7 +19,6 @@ export {
   switchServer,
   currentApiUrl,
   isCustomServer,
-  API_URL_KEY,
 } from "./serverUrl";
 export { STANDARD_API_URL, WEB_URL } from "./buildSettings";
 export { withQuery, path } from "./query";

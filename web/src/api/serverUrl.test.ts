@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from "vitest";
-import { LocalSettingsStore } from "../bridge";
+import { KEYS, LocalSettingsStore } from "../bridge";
 import { RETIRED_API_URLS, STANDARD_API_URL } from "./buildSettings";
-import { API_URL_KEY, effectiveApiUrl, switchServer, validateServerUrl } from "./serverUrl";
+import { effectiveApiUrl, switchServer, validateServerUrl } from "./serverUrl";
 
 describe("validateServerUrl", () => {
   it.each([
@@ -52,7 +52,7 @@ describe("effectiveApiUrl", () => {
 describe("switchServer", () => {
   function setup(current: string, stored: string | null) {
     const store = new LocalSettingsStore(() => undefined);
-    if (stored !== null) store.setItem(API_URL_KEY, stored);
+    if (stored !== null) store.setItem(KEYS.apiUrl, stored);
     const order: string[] = [];
     const deps = {
       store,
@@ -61,7 +61,7 @@ describe("switchServer", () => {
         order.push("clear");
         throw "keychain locked";
       }),
-      reload: vi.fn(() => order.push(`reload:${store.getItem(API_URL_KEY)}`)),
+      reload: vi.fn(() => order.push(`reload:${store.getItem(KEYS.apiUrl)}`)),
     };
     return { store, deps, order };
   }

@@ -1,10 +1,8 @@
 // Which service the page talks to: validation of a typed address, the effective base address
 // and switching servers.
-import { invoke, settings } from "../bridge";
+import { KEYS, invoke, settings } from "../bridge";
 import type { SettingsStore } from "../bridge";
 import { RETIRED_API_URLS, STANDARD_API_URL } from "./buildSettings";
-
-export const API_URL_KEY = "mirel.apiUrl";
 
 export type ServerUrlCheck = { ok: true; value: string } | { ok: false; reason: string };
 
@@ -50,7 +48,7 @@ export function isCustomServer(baseUrl: string): boolean {
 let pageBaseUrl: string | undefined;
 
 export function currentApiUrl(store: SettingsStore = settings): string {
-  pageBaseUrl ??= effectiveApiUrl(store.getItem(API_URL_KEY));
+  pageBaseUrl ??= effectiveApiUrl(store.getItem(KEYS.apiUrl));
   return pageBaseUrl;
 }
 
@@ -77,7 +75,7 @@ export async function switchServer(
     // A token belongs to the server that issued it.
     await deps.clearToken().catch(() => undefined);
   }
-  if (next === null) deps.store.removeItem(API_URL_KEY);
-  else deps.store.setItem(API_URL_KEY, next);
+  if (next === null) deps.store.removeItem(KEYS.apiUrl);
+  else deps.store.setItem(KEYS.apiUrl, next);
   deps.reload();
 }

@@ -3,6 +3,7 @@ export { HOST_ERROR_KINDS, HostError, hostErrorKind } from "./hostError";
 export { Channel } from "./channel";
 export { listen, emit, emitTo } from "./events";
 export type { MirelEvent, UnlistenFn } from "./events";
+export { KEYS } from "./settingsKeys";
 export { currentWindow, currentWindowLabel, windowByLabel } from "./window";
 export type { WindowHandle } from "./window";
 export { settings, LocalSettingsStore } from "./settingsStore";

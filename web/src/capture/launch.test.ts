@@ -1,12 +1,7 @@
+import { KEYS } from "../bridge";
 import { describe, expect, it } from "vitest";
 import { LocalSettingsStore } from "../bridge/settingsStore";
-import {
-  AUDIO_KEYS,
-  launchForResume,
-  launchFromChoices,
-  readLastLaunch,
-  startTimeCheck,
-} from "./launch";
+import { launchForResume, launchFromChoices, readLastLaunch, startTimeCheck } from "./launch";
 import type { AudioApp, AudioDevice } from "./types";
 
 const zoom: AudioApp = { pid: 100, exe: "zoom.exe", name: "Zoom", active: false };
@@ -109,7 +104,7 @@ describe("the capture configuration", () => {
 });
 
 describe("resuming a session", () => {
-  const last = (value: object) => ({ [AUDIO_KEYS.lastLaunch]: JSON.stringify(value) });
+  const last = (value: object) => ({ [KEYS.lastLaunch]: JSON.stringify(value) });
   it.each([
     [
       "no memory: default output",
@@ -123,8 +118,8 @@ describe("resuming a session", () => {
       "interview",
       {
         ...last({ sessionId: "other", systemAudio: false }),
-        [AUDIO_KEYS.micDeviceId]: "m2",
-        [AUDIO_KEYS.outputSource]: "out:hs",
+        [KEYS.micDeviceId]: "m2",
+        [KEYS.outputSource]: "out:hs",
       },
       [],
       { systemAudio: true, micDeviceId: "m2", systemDevice: "hs" },
@@ -132,7 +127,7 @@ describe("resuming a session", () => {
     [
       "phone: microphone only",
       "phone",
-      { [AUDIO_KEYS.micDeviceId]: "m2" },
+      { [KEYS.micDeviceId]: "m2" },
       [],
       { systemAudio: false, micDeviceId: "m2" },
     ],
@@ -172,7 +167,7 @@ describe("resuming a session", () => {
       "interview",
       {
         ...last({ sessionId: "s1", systemAudio: true, systemDevice: "spk" }),
-        [AUDIO_KEYS.outputSource]: "out:hs",
+        [KEYS.outputSource]: "out:hs",
       },
       [],
       { systemAudio: true, systemDevice: "spk" },
@@ -216,6 +211,6 @@ describe("resuming a session", () => {
       { sessionId: "s", systemAudio: true },
     ],
   ])("a stored last launch %s reads as %j", (raw, read) => {
-    expect(readLastLaunch(store({ [AUDIO_KEYS.lastLaunch]: raw }))).toEqual(read);
+    expect(readLastLaunch(store({ [KEYS.lastLaunch]: raw }))).toEqual(read);
   });
 });

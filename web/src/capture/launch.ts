@@ -1,5 +1,6 @@
 // Remembered audio choices, the start-time check of the chosen app, and the capture
 // configuration handed to the live view (from setup or when resuming a session).
+import { KEYS } from "../bridge";
 import type { SettingsStore } from "../bridge/settingsStore";
 import {
   appPid,
@@ -12,20 +13,13 @@ import {
 } from "./sources";
 import type { AudioApp, AudioDevice, LaunchConfig } from "./types";
 
-export const AUDIO_KEYS = {
-  micDeviceId: "mirel.micDeviceId",
-  outputSource: "mirel.outputSource",
-  lastLaunch: "mirel.lastLaunch",
-  callConsentNote: "mirel.desktop.callConsentNote",
-} as const;
-
 /** Types whose other party is heard; `phone` and `mock` use the microphone alone. */
 export function usesOtherParty(sessionType: string): boolean {
   return sessionType !== "phone" && sessionType !== "mock";
 }
 
 export function storedOutputSource(store: SettingsStore): SourceValue {
-  const value = store.getItem(AUDIO_KEYS.outputSource);
+  const value = store.getItem(KEYS.outputSource);
   return value && value.startsWith("out:") && value.length > 4 ? value : DEFAULT_OUTPUT;
 }
 
@@ -34,7 +28,7 @@ export interface LastLaunch extends LaunchConfig {
 }
 
 export function readLastLaunch(store: SettingsStore): LastLaunch | null {
-  const raw = store.getItem(AUDIO_KEYS.lastLaunch);
+  const raw = store.getItem(KEYS.lastLaunch);
   if (!raw) return null;
   try {
     const value: unknown = JSON.parse(raw);
@@ -53,7 +47,7 @@ export function readLastLaunch(store: SettingsStore): LastLaunch | null {
 }
 
 export function storeLastLaunch(store: SettingsStore, sessionId: string, launch: LaunchConfig) {
-  store.setItem(AUDIO_KEYS.lastLaunch, JSON.stringify({ sessionId, ...launch }));
+  store.setItem(KEYS.lastLaunch, JSON.stringify({ sessionId, ...launch }));
 }
 
 export type StartCheck =
@@ -126,7 +120,7 @@ export function launchForResume(input: {
   const { sessionId, sessionType, store, apps, capturesOtherParty } = input;
   const last = readLastLaunch(store);
   const mine = last?.sessionId === sessionId ? last : null;
-  const mic = mine ? mine.micDeviceId : store.getItem(AUDIO_KEYS.micDeviceId) || undefined;
+  const mic = mine ? mine.micDeviceId : store.getItem(KEYS.micDeviceId) || undefined;
   const base: LaunchConfig = { systemAudio: false };
   if (mic) base.micDeviceId = mic;
   if (!capturesOtherParty || !usesOtherParty(sessionType) || (mine && !mine.systemAudio)) {

@@ -1,8 +1,7 @@
 import { cleanup, render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { settings } from "../bridge";
-import { KEYS } from "./preferences";
+import { KEYS, settings } from "../bridge";
 import { WelcomeTour } from "./WelcomeTour";
 
 describe("the welcome tour", () => {

@@ -1,19 +1,6 @@
-// The desktop preferences the page keeps in the settings store: their keys, how stored text is
+// The desktop preferences the page keeps in the settings store (under KEYS): how stored text is
 // read (anything unexpected falls back to the default) and how choices are written.
-import { settings as defaultStore, type SettingsStore } from "../bridge";
-
-export const KEYS = {
-  windowPrivacy: "mirel.windowPrivacy",
-  closeAction: "mirel.closeAction",
-  globalShortcuts: "mirel.globalShortcuts",
-  globalShortcutsEnabled: "mirel.globalShortcutsEnabled",
-  panelMode: "mirel.desktop.panelMode",
-  alwaysOnTop: "mirel.desktop.alwaysOnTop",
-  glass: "mirel.glass",
-  theme: "mirel.theme",
-  design: "mirel.design",
-  onboarded: "mirel.desktop.onboarded",
-} as const;
+import { KEYS, settings as defaultStore, type SettingsStore } from "../bridge";
 
 export interface PrivacyPrefs {
   shield: boolean;

@@ -3,7 +3,7 @@
 import * as DropdownMenu from "@radix-ui/react-dropdown-menu";
 import { useEffect, useState, type ReactNode } from "react";
 import { openInBrowser, reportProblemUrl } from "../api";
-import { settings } from "../bridge";
+import { KEYS, settings } from "../bridge";
 import { stepGlass } from "./appearance";
 import { applyPanelMode } from "./panelMode";
 import { GLASS_CHANGED_EVENT, desktopPrefs, parsePanelMode } from "./preferences";
@@ -11,8 +11,6 @@ import { appWindow } from "./services";
 import { displayAccelerator, readShortcuts } from "./shortcuts";
 
 export type PanelMode = "compact" | "expanded";
-
-const PANEL_MODE_KEY = "mirel.desktop.panelMode";
 
 function applyMode(mode: PanelMode): void {
   void applyPanelMode(appWindow, mode).catch(() => undefined);
@@ -24,14 +22,14 @@ function applyMode(mode: PanelMode): void {
  */
 export function usePanelMode(): { mode: PanelMode; setMode: (mode: PanelMode) => void } {
   const [mode, setModeState] = useState<PanelMode>(() =>
-    parsePanelMode(settings.getItem(PANEL_MODE_KEY)),
+    parsePanelMode(settings.getItem(KEYS.panelMode)),
   );
   useEffect(() => {
-    applyMode(parsePanelMode(settings.getItem(PANEL_MODE_KEY)));
+    applyMode(parsePanelMode(settings.getItem(KEYS.panelMode)));
     void appWindow.setAlwaysOnTop(desktopPrefs.alwaysOnTop()).catch(() => undefined);
   }, []);
   const setMode = (next: PanelMode) => {
-    settings.setItem(PANEL_MODE_KEY, next);
+    settings.setItem(KEYS.panelMode, next);
     setModeState(next);
     applyMode(next);
   };
@@ -57,7 +55,7 @@ export interface WindowOptionsMenuProps {
 export function WindowOptionsMenu({ followOnPhone }: WindowOptionsMenuProps = {}): ReactNode {
   const [onTop, setOnTop] = useState(() => desktopPrefs.alwaysOnTop());
   const opacity = useGlassOpacity();
-  const shortcuts = readShortcuts(settings.getItem("mirel.globalShortcuts"));
+  const shortcuts = readShortcuts(settings.getItem(KEYS.globalShortcuts));
   const toggleOnTop = () => {
     const next = !onTop;
     desktopPrefs.setAlwaysOnTop(next);

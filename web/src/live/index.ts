@@ -66,6 +66,6 @@ export {
 } from "./ending";
 export type { EndedNotice } from "./ending";
 export { useSessionEnding } from "./useSessionEnding";
-export { initialRequestedSettings, PREFERENCE_KEYS, rememberedSettings } from "./preferences";
+export { initialRequestedSettings, rememberedSettings } from "./preferences";
 export { apiTicketGetter } from "./liveTicket";
 export * from "../../../protocol/live";

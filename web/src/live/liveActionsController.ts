@@ -1,6 +1,7 @@
 // Turns the live view's user actions into local actions plus outgoing messages. The state is
 // read through `getState` at call time, so a toggle never acts on a stale value.
 
+import { KEYS } from "../bridge";
 import type { SettingsStore } from "../bridge/settingsStore";
 import type { LiveAction } from "./liveActions";
 import type { LiveSocketClient } from "./liveSocketClient";
@@ -20,7 +21,6 @@ import {
   type Speaker,
   type ThinkingLevel,
 } from "../../../protocol/live";
-import { PREFERENCE_KEYS } from "./preferences";
 import { codingLanguageChange, reaskOptions, type ResizeRequest } from "./reasking";
 import { displayedAnswer, reaskSource } from "./selectors";
 import { stepTarget } from "./browsing";
@@ -76,7 +76,7 @@ export function createLiveActions(deps: LiveControllerDeps) {
 
   const setCodingLanguage = (language: CodingLanguage, questionText?: string) => {
     dispatch({ type: "local/settings", fields: { coding_language: language } });
-    store.setItem(PREFERENCE_KEYS.codingLanguage, language);
+    store.setItem(KEYS.codingLanguage, language);
     client.send("settings.update", { coding_language: language });
     if (questionText !== undefined) answer(questionText);
   };
@@ -120,19 +120,19 @@ export function createLiveActions(deps: LiveControllerDeps) {
     },
     setResponseTiming: (response_timing: ResponseTiming) => {
       dispatch({ type: "local/settings", fields: { response_timing } });
-      store.setItem(PREFERENCE_KEYS.responseTiming, response_timing);
+      store.setItem(KEYS.responseTiming, response_timing);
       client.send("settings.update", { response_timing });
     },
     setThinking: (thinking: ThinkingLevel) => {
       dispatch({ type: "local/settings", fields: { thinking } });
-      store.setItem(PREFERENCE_KEYS.thinking, thinking);
+      store.setItem(KEYS.thinking, thinking);
       client.send("settings.update", { thinking });
     },
     /** `auto` removes the level: the service picks it. */
     setExperience: (level: ExperienceLevel | "auto") => {
       const experience = level === "auto" ? null : level;
       dispatch({ type: "local/settings", fields: { experience } });
-      store.setItem(PREFERENCE_KEYS.experience, level);
+      store.setItem(KEYS.experience, level);
       client.send("settings.update", { experience });
     },
     setCodingLanguage,

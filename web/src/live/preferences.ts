@@ -1,5 +1,6 @@
 // Answer settings the page remembers between sessions, and the settings a live view starts with.
 
+import { KEYS } from "../bridge";
 import type { SettingsStore } from "../bridge/settingsStore";
 import {
   ANSWER_LENGTHS,
@@ -12,19 +13,12 @@ import {
   type SettingsPatch,
 } from "../../../protocol/live";
 
-export const PREFERENCE_KEYS = {
-  responseTiming: "mirel.responseTiming",
-  thinking: "mirel.thinking",
-  experience: "mirel.experience",
-  codingLanguage: "mirel.codingLanguage",
-} as const;
-
 /** The remembered settings; a stored value outside its allowed set counts as absent. */
 export function rememberedSettings(store: SettingsStore): SettingsPatch {
-  const timing = store.getItem(PREFERENCE_KEYS.responseTiming);
-  const thinking = store.getItem(PREFERENCE_KEYS.thinking);
-  const language = store.getItem(PREFERENCE_KEYS.codingLanguage);
-  const experience = store.getItem(PREFERENCE_KEYS.experience);
+  const timing = store.getItem(KEYS.responseTiming);
+  const thinking = store.getItem(KEYS.thinking);
+  const language = store.getItem(KEYS.codingLanguage);
+  const experience = store.getItem(KEYS.experience);
   const out: SettingsPatch = {
     response_timing: isOneOf(RESPONSE_TIMINGS, timing) ? timing : "balanced",
     thinking: isOneOf(THINKING_LEVELS, thinking) ? thinking : "off",

@@ -1,18 +1,11 @@
 import { describe, expect, it, vi } from "vitest";
-import { LocalSettingsStore } from "../bridge";
-import {
-  bindingText,
-  DEFAULT_HOTKEYS,
-  HOTKEYS_KEY,
-  matchHotkey,
-  readHotkeys,
-  type KeyPress,
-} from "./hotkeys";
+import { KEYS, LocalSettingsStore } from "../bridge";
+import { bindingText, DEFAULT_HOTKEYS, matchHotkey, readHotkeys, type KeyPress } from "./hotkeys";
 import { handleHotkey, type HotkeyHandlers } from "./useHotkeys";
 
 function storeWith(value: string | null) {
   const store = new LocalSettingsStore(() => undefined);
-  if (value !== null) store.setItem(HOTKEYS_KEY, value);
+  if (value !== null) store.setItem(KEYS.hotkeys, value);
   return store;
 }
 

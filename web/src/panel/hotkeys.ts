@@ -1,5 +1,6 @@
 // In-window hotkeys: the default bindings, the user's overrides from `mirel.hotkeys`, matching a
 // key press against them and writing a binding for tooltips.
+import { KEYS } from "../bridge";
 import type { SettingsStore } from "../bridge";
 
 export const HOTKEY_ACTIONS = [
@@ -24,14 +25,12 @@ export const DEFAULT_HOTKEYS: Hotkeys = {
   nextAnswer: "Alt+ArrowRight",
 };
 
-export const HOTKEYS_KEY = "mirel.hotkeys";
-
 /** The defaults with the stored overrides over them; unreadable or odd entries are ignored. */
 export function readHotkeys(store: Pick<SettingsStore, "getItem">): Hotkeys {
   const merged = { ...DEFAULT_HOTKEYS };
   let stored: unknown;
   try {
-    stored = JSON.parse(store.getItem(HOTKEYS_KEY) ?? "null");
+    stored = JSON.parse(store.getItem(KEYS.hotkeys) ?? "null");
   } catch {
     return merged;
   }

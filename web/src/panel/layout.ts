@@ -1,13 +1,12 @@
 // The panel's layout choices: wide or narrow window, the side panel's open state (stored on a wide
 // window, in memory on a narrow one) and whether the answer settings are shown.
+import { KEYS } from "../bridge";
 import { useCallback, useState, useSyncExternalStore } from "react";
 import type { SettingsStore } from "../bridge";
 import type { PanelMode } from "../desktop/windowOptions";
 
 export const WIDE_MIN_PX = 768;
 export const SETTINGS_FIRST_USE_MIN_PX = 640;
-export const SIDE_PANEL_KEY = "mirel.sidePanel";
-export const LIVE_SETTINGS_KEY = "mirel.liveSettingsOpen";
 
 function subscribeResize(listener: () => void): () => void {
   window.addEventListener("resize", listener);
@@ -32,7 +31,7 @@ export interface SidePanelState {
 
 /** `wide` and `mode` decide where the open state lives and whether the panel shows at all. */
 export function useSidePanel(store: SettingsStore, wide: boolean, mode: PanelMode): SidePanelState {
-  const [storedOpen, setStoredOpen] = useState(() => store.getItem(SIDE_PANEL_KEY) !== "closed");
+  const [storedOpen, setStoredOpen] = useState(() => store.getItem(KEYS.sidePanel) !== "closed");
   // A narrow window keeps the choice in memory and starts closed each time it becomes narrow.
   const [narrowOpen, setNarrowOpen] = useState(false);
   const [tab, setTab] = useState<SideTab>("transcript");
@@ -45,7 +44,7 @@ export function useSidePanel(store: SettingsStore, wide: boolean, mode: PanelMod
   const setOpen = useCallback(
     (next: boolean) => {
       if (wide) {
-        store.setItem(SIDE_PANEL_KEY, next ? "open" : "closed");
+        store.setItem(KEYS.sidePanel, next ? "open" : "closed");
         setStoredOpen(next);
       } else {
         setNarrowOpen(next);
@@ -59,15 +58,15 @@ export function useSidePanel(store: SettingsStore, wide: boolean, mode: PanelMod
 /** The answer settings' shown state: stored, or at first use open on a window 640 px or wider. */
 export function useLiveSettingsOpen(store: SettingsStore): [boolean, (open: boolean) => void] {
   const [open, setOpenState] = useState(() => {
-    const stored = store.getItem(LIVE_SETTINGS_KEY);
+    const stored = store.getItem(KEYS.liveSettingsOpen);
     if (stored === "open" || stored === "closed") return stored === "open";
     const first = window.innerWidth >= SETTINGS_FIRST_USE_MIN_PX;
-    store.setItem(LIVE_SETTINGS_KEY, first ? "open" : "closed");
+    store.setItem(KEYS.liveSettingsOpen, first ? "open" : "closed");
     return first;
   });
   const setOpen = useCallback(
     (next: boolean) => {
-      store.setItem(LIVE_SETTINGS_KEY, next ? "open" : "closed");
+      store.setItem(KEYS.liveSettingsOpen, next ? "open" : "closed");
       setOpenState(next);
     },
     [store],

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { LocalSettingsStore } from "../bridge";
-import { readTeleprompter, TELEPROMPTER_DEFAULTS, TELEPROMPTER_KEY } from "./teleprompter";
+import { KEYS, LocalSettingsStore } from "../bridge";
+import { readTeleprompter, TELEPROMPTER_DEFAULTS } from "./teleprompter";
 
 describe("the reading view's stored settings", () => {
   it.each([
@@ -25,7 +25,7 @@ describe("the reading view's stored settings", () => {
     ],
   ])("%s", (_name, stored, expected) => {
     const store = new LocalSettingsStore(() => undefined);
-    if (stored !== null) store.setItem(TELEPROMPTER_KEY, stored);
+    if (stored !== null) store.setItem(KEYS.teleprompter, stored);
     expect(readTeleprompter(store)).toEqual(expected);
   });
 });

@@ -1,4 +1,5 @@
 // The reading view's settings in `mirel.teleprompter`, each kept within its range.
+import { KEYS } from "../bridge";
 import type { SettingsStore } from "../bridge";
 
 export interface TeleprompterSettings {
@@ -6,8 +7,6 @@ export interface TeleprompterSettings {
   width: number;
   speed: number;
 }
-
-export const TELEPROMPTER_KEY = "mirel.teleprompter";
 
 export const TELEPROMPTER_RANGES: Record<keyof TeleprompterSettings, [number, number]> = {
   fontSize: [18, 48],
@@ -26,7 +25,7 @@ export function clampSetting(name: keyof TeleprompterSettings, value: unknown): 
 export function readTeleprompter(store: Pick<SettingsStore, "getItem">): TeleprompterSettings {
   let stored: unknown;
   try {
-    stored = JSON.parse(store.getItem(TELEPROMPTER_KEY) ?? "null");
+    stored = JSON.parse(store.getItem(KEYS.teleprompter) ?? "null");
   } catch {
     return { ...TELEPROMPTER_DEFAULTS };
   }
@@ -42,5 +41,5 @@ export function storeTeleprompter(
   store: Pick<SettingsStore, "setItem">,
   value: TeleprompterSettings,
 ): void {
-  store.setItem(TELEPROMPTER_KEY, JSON.stringify(value));
+  store.setItem(KEYS.teleprompter, JSON.stringify(value));
 }

@@ -1,5 +1,5 @@
 // The selector page's host commands and settings.
-import { currentWindow, emitTo, invoke, settings } from "../bridge";
+import { KEYS, currentWindow, emitTo, invoke, settings } from "../bridge";
 import type { CaptureArea } from "./selection";
 import {
   REGION_CAPTURED,
@@ -8,11 +8,9 @@ import {
   type SelectorRequest,
 } from "./types";
 
-export const SCROLL_CAPTURE_KEY = "mirel.scrollCapture";
-
-export const readScrollSetting = (): boolean => settings.getItem(SCROLL_CAPTURE_KEY) === "1";
+export const readScrollSetting = (): boolean => settings.getItem(KEYS.scrollCapture) === "1";
 export const storeScrollSetting = (on: boolean): void =>
-  settings.setItem(SCROLL_CAPTURE_KEY, on ? "1" : "0");
+  settings.setItem(KEYS.scrollCapture, on ? "1" : "0");
 
 export type CaptureKind = "region" | "scrolling";
 

@@ -1,7 +1,6 @@
 import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { browserHost, settings } from "../bridge";
-import { AUDIO_KEYS } from "../capture/launch";
+import { KEYS, browserHost, settings } from "../bridge";
 import type { AudioApp, AudioDevice } from "../capture/types";
 import { AudioStep } from "./AudioStep";
 import { NO_MIC_TEXT } from "./MicPicker";
@@ -62,7 +61,7 @@ describe("the audio step", () => {
     render(<Harness />);
     expect(await screen.findByRole("radio", { name: /^Zoom/ })).toBeChecked();
     fireEvent.click(radio(/^Default output/));
-    expect(settings.getItem(AUDIO_KEYS.outputSource)).toBe("out:default");
+    expect(settings.getItem(KEYS.outputSource)).toBe("out:default");
     await act(async () => {
       window.dispatchEvent(new Event("focus"));
     });
@@ -71,14 +70,14 @@ describe("the audio step", () => {
   });
 
   it("shows a remembered microphone that is not connected as the saved one", async () => {
-    settings.setItem(AUDIO_KEYS.micDeviceId, "gone");
+    settings.setItem(KEYS.micDeviceId, "gone");
     scriptHost({});
     render(<Harness />);
     const usb = await screen.findByRole("radio", { name: /^USB Mic/ });
     expect(radio(/^Saved microphone/)).toBeChecked();
     fireEvent.click(usb);
     expect(screen.queryByRole("radio", { name: /^Saved microphone/ })).not.toBeInTheDocument();
-    expect(settings.getItem(AUDIO_KEYS.micDeviceId)).toBe("usb");
+    expect(settings.getItem(KEYS.micDeviceId)).toBe("usb");
   });
 
   it("looks for microphones again every 3 s while there are none", async () => {
@@ -120,9 +119,9 @@ describe("the audio step", () => {
     expect(note).toHaveTextContent(
       "Make sure the people on the call are okay with Mirel transcribing it.",
     );
-    expect(settings.getItem(AUDIO_KEYS.callConsentNote)).toBe("seen");
+    expect(settings.getItem(KEYS.callConsentNote)).toBe("seen");
     fireEvent.click(within(note).getByRole("button", { name: "Don't show again" }));
-    expect(settings.getItem(AUDIO_KEYS.callConsentNote)).toBe("dismissed");
+    expect(settings.getItem(KEYS.callConsentNote)).toBe("dismissed");
     first.unmount();
     render(<Harness />);
     await screen.findByRole("radio", { name: /^Default output/ });

@@ -1,20 +1,19 @@
 // The one-time reminder that people on a call should agree to being transcribed.
 import { useEffect, useState } from "react";
-import { settings, type SettingsStore } from "../bridge";
-import { AUDIO_KEYS } from "../capture/launch";
+import { KEYS, settings, type SettingsStore } from "../bridge";
 
 export function useConsentNote(store: SettingsStore = settings) {
   // Shown on the first visit that shows the toggle; marked seen at once.
-  const [shown, setShown] = useState(() => store.getItem(AUDIO_KEYS.callConsentNote) === null);
+  const [shown, setShown] = useState(() => store.getItem(KEYS.callConsentNote) === null);
   useEffect(() => {
-    if (store.getItem(AUDIO_KEYS.callConsentNote) === null) {
-      store.setItem(AUDIO_KEYS.callConsentNote, "seen");
+    if (store.getItem(KEYS.callConsentNote) === null) {
+      store.setItem(KEYS.callConsentNote, "seen");
     }
   }, [store]);
   return {
     shown,
     dismiss: () => {
-      store.setItem(AUDIO_KEYS.callConsentNote, "dismissed");
+      store.setItem(KEYS.callConsentNote, "dismissed");
       setShown(false);
     },
   };

@@ -1,9 +1,8 @@
 // The remembered answer shape a new session starts with (`mirel.answerShape`).
+import { KEYS } from "../bridge";
 import type { SettingsStore } from "../bridge";
 import { ANSWER_LENGTHS, ANSWER_STYLES, isOneOf } from "../../../protocol/live";
 import type { AnswerLength, AnswerStyle } from "../../../protocol/live";
-
-export const ANSWER_SHAPE_KEY = "mirel.answerShape";
 
 export interface AnswerShape {
   length: AnswerLength;
@@ -14,7 +13,7 @@ export interface AnswerShape {
 export function readAnswerShape(store: SettingsStore): AnswerShape {
   let raw: Record<string, unknown> = {};
   try {
-    const parsed: unknown = JSON.parse(store.getItem(ANSWER_SHAPE_KEY) ?? "{}");
+    const parsed: unknown = JSON.parse(store.getItem(KEYS.answerShape) ?? "{}");
     if (typeof parsed === "object" && parsed !== null) raw = parsed as Record<string, unknown>;
   } catch {
     // An unreadable value means the defaults.

@@ -1,4 +1,5 @@
 // Interview and answer languages: which are offered to this user, and the remembered choices.
+import { KEYS } from "../bridge";
 import type { SettingsStore } from "../bridge";
 
 export const KNOWN_LANGUAGES = [
@@ -17,11 +18,6 @@ export const KNOWN_LANGUAGES = [
 ] as const;
 
 export type Language = (typeof KNOWN_LANGUAGES)[number];
-
-export const LANGUAGE_KEYS = {
-  live: "mirel.liveLanguage",
-  answer: "mirel.answerLanguage",
-} as const;
 
 const ENGLISH = KNOWN_LANGUAGES[0];
 
@@ -54,7 +50,7 @@ export function answerLanguageOptions(
 
 /** The remembered interview language when still offered, else the first offered one. */
 export function rememberedLiveLanguage(store: SettingsStore, offered: readonly Language[]) {
-  const stored = store.getItem(LANGUAGE_KEYS.live) ?? "en";
+  const stored = store.getItem(KEYS.liveLanguage) ?? "en";
   if (offered.some((l) => l.code === stored)) return stored;
   return offered.some((l) => l.code === "en") ? "en" : offered[0]!.code;
 }
@@ -65,6 +61,6 @@ export function rememberedAnswerLanguage(
   interview: string,
   offered: readonly Language[],
 ): string {
-  const stored = store.getItem(LANGUAGE_KEYS.answer) ?? "";
+  const stored = store.getItem(KEYS.answerLanguage) ?? "";
   return answerLanguageOptions(interview, offered).some((o) => o.code === stored) ? stored : "";
 }

@@ -1,6 +1,6 @@
-// Whether the page may animate fully: the design preference's motion (`mirel.design`), lowered
+// Whether the page may animate fully: the design preference's motion (`KEYS.design`), lowered
 // to reduced while the system asks for reduced motion.
-import { settings, type SettingsStore } from "../bridge";
+import { KEYS, settings, type SettingsStore } from "../bridge";
 
 export function fullMotion(
   store: SettingsStore = settings,
@@ -8,7 +8,7 @@ export function fullMotion(
 ): boolean {
   let motion: unknown;
   try {
-    motion = (JSON.parse(store.getItem("mirel.design") ?? "{}") as { motion?: unknown }).motion;
+    motion = (JSON.parse(store.getItem(KEYS.design) ?? "{}") as { motion?: unknown }).motion;
   } catch {
     motion = undefined;
   }

@@ -1,12 +1,12 @@
+import { KEYS } from "../bridge";
 import { describe, expect, it, vi } from "vitest";
 import { LocalSettingsStore } from "../bridge/settingsStore";
-import { AUDIO_KEYS } from "../capture/launch";
 import { resumeLaunch } from "./resumeSession";
 
 function deps(overrides: { gate?: boolean; captures?: boolean } = {}) {
   const store = new LocalSettingsStore(() => undefined);
   store.setItem(
-    AUDIO_KEYS.lastLaunch,
+    KEYS.lastLaunch,
     JSON.stringify({
       sessionId: "s1",
       systemAudio: true,

@@ -2,7 +2,6 @@
 // selector's entry text.
 import type { Workspace, WorkspaceBody } from "../api";
 
-export const WORKSPACE_KEY = "mirel.workspaceId";
 export const SETUP_NAME_MAX = 120;
 
 export type SetupChoices = Omit<WorkspaceBody, "name">;

@@ -1,12 +1,12 @@
 // The answer choices of the setup screen, each stored as it changes: languages, the answer
 // shape, waiting, thinking and experience level.
+import { KEYS } from "../bridge";
 import { useState } from "react";
 import type { SettingsStore } from "../bridge";
-import { PREFERENCE_KEYS, rememberedSettings } from "../live/preferences";
-import { ANSWER_SHAPE_KEY, readAnswerShape, type AnswerShape } from "./answerShape";
+import { rememberedSettings } from "../live/preferences";
+import { readAnswerShape, type AnswerShape } from "./answerShape";
 import {
   answerLanguageOptions,
-  LANGUAGE_KEYS,
   rememberedAnswerLanguage,
   rememberedLiveLanguage,
   type Language,
@@ -38,14 +38,12 @@ export function useAnswerPrefs(store: SettingsStore, offered: readonly Language[
   const remembered = rememberedSettings(store);
   const [timing, setTimingState] = useState(remembered.response_timing ?? "balanced");
   const [thinking, setThinkingState] = useState(remembered.thinking ?? "off");
-  const [experience, setExperienceState] = useState(
-    () => store.getItem(PREFERENCE_KEYS.experience) ?? "auto",
-  );
+  const [experience, setExperienceState] = useState(() => store.getItem(KEYS.experience) ?? "auto");
 
   const storeAnswerLanguage = (code: string) => {
     setAnswerState(code);
-    if (code) store.setItem(LANGUAGE_KEYS.answer, code);
-    else store.removeItem(LANGUAGE_KEYS.answer);
+    if (code) store.setItem(KEYS.answerLanguage, code);
+    else store.removeItem(KEYS.answerLanguage);
   };
 
   return {
@@ -58,7 +56,7 @@ export function useAnswerPrefs(store: SettingsStore, offered: readonly Language[
     setLanguage: (code) => {
       if (!offered.some((l) => l.code === code)) return;
       setLanguageState(code);
-      store.setItem(LANGUAGE_KEYS.live, code);
+      store.setItem(KEYS.liveLanguage, code);
       // The interview language as the answer language means "the same".
       if (answerLanguage === code) storeAnswerLanguage("");
     },
@@ -66,27 +64,27 @@ export function useAnswerPrefs(store: SettingsStore, offered: readonly Language[
     applyLanguages: (live, answer) => {
       if (!offered.some((l) => l.code === live)) return;
       setLanguageState(live);
-      store.setItem(LANGUAGE_KEYS.live, live);
+      store.setItem(KEYS.liveLanguage, live);
       const valid = answerLanguageOptions(live, offered).some((o) => o.code === answer);
       storeAnswerLanguage(valid && answer !== live ? answer : "");
     },
     setShape: (patch) => {
       const next = { ...shape, ...patch };
       setShapeState(next);
-      store.setItem(ANSWER_SHAPE_KEY, JSON.stringify(next));
+      store.setItem(KEYS.answerShape, JSON.stringify(next));
     },
     setTiming: (value) => {
       setTimingState(value as typeof timing);
-      store.setItem(PREFERENCE_KEYS.responseTiming, value);
+      store.setItem(KEYS.responseTiming, value);
     },
     setThinking: (value) => {
       setThinkingState(value as typeof thinking);
-      store.setItem(PREFERENCE_KEYS.thinking, value);
+      store.setItem(KEYS.thinking, value);
     },
     setExperience: (value) => {
       setExperienceState(value);
-      if (value === "auto") store.removeItem(PREFERENCE_KEYS.experience);
-      else store.setItem(PREFERENCE_KEYS.experience, value);
+      if (value === "auto") store.removeItem(KEYS.experience);
+      else store.setItem(KEYS.experience, value);
     },
   };
 }

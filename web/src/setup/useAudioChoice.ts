@@ -1,8 +1,8 @@
 // The user's audio choices on the setup screen: the microphone (stored at once), whether the
 // other party is heard, and its source, which follows each new app list until the user picks.
 import { useCallback, useState } from "react";
-import { settings, type SettingsStore } from "../bridge";
-import { AUDIO_KEYS, storedOutputSource } from "../capture/launch";
+import { KEYS, settings, type SettingsStore } from "../bridge";
+import { storedOutputSource } from "../capture/launch";
 import { appPid, sourceAfterAppList, type SourceValue } from "../capture/sources";
 import type { AudioApp } from "../capture/types";
 
@@ -54,7 +54,7 @@ export function followAppList(
 }
 
 export function useAudioChoice(store: SettingsStore = settings): AudioChoice {
-  const [micDeviceId, setMic] = useState(() => store.getItem(AUDIO_KEYS.micDeviceId) ?? "");
+  const [micDeviceId, setMic] = useState(() => store.getItem(KEYS.micDeviceId) ?? "");
   const [hearOtherParty, setHearOtherParty] = useState(true);
   const [state, setState] = useState<SourceState>(() => ({
     source: storedOutputSource(store),
@@ -73,7 +73,7 @@ export function useAudioChoice(store: SettingsStore = settings): AudioChoice {
   const setMicDeviceId = useCallback(
     (id: string) => {
       setMic(id);
-      store.setItem(AUDIO_KEYS.micDeviceId, id);
+      store.setItem(KEYS.micDeviceId, id);
     },
     [store],
   );
@@ -86,7 +86,7 @@ export function useAudioChoice(store: SettingsStore = settings): AudioChoice {
         chosenApp: app ? { pid: app.pid, exe: app.exe, name: app.name } : null,
       });
       setWarning(null);
-      if (next.startsWith("out:")) store.setItem(AUDIO_KEYS.outputSource, next);
+      if (next.startsWith("out:")) store.setItem(KEYS.outputSource, next);
     },
     [store],
   );

@@ -3,9 +3,9 @@
 // documents are known.
 import { useEffect, useEffectEvent, useRef, useState } from "react";
 import { api, isCancelled, listItems, type DocumentRecord, type Workspace } from "../api";
-import { settings } from "../bridge";
+import { KEYS, settings } from "../bridge";
 import { errorText } from "../ui/errorText";
-import { differsFrom, WORKSPACE_KEY, type SetupChoices } from "./savedSetups";
+import { differsFrom, type SetupChoices } from "./savedSetups";
 
 export interface SetupMessage {
   text: string;
@@ -39,7 +39,7 @@ export function useSavedSetups(options: {
   const [workspaces, setWorkspaces] = useState<Workspace[] | null>(null);
   const [workspaceId, setWorkspaceId] = useState<string | null>(null);
   const [message, setMessage] = useState<SetupMessage | null>(null);
-  const pending = useRef(options.jobGiven ? null : settings.getItem(WORKSPACE_KEY));
+  const pending = useRef(options.jobGiven ? null : settings.getItem(KEYS.workspaceId));
 
   useEffect(() => {
     const controller = new AbortController();
@@ -55,13 +55,13 @@ export function useSavedSetups(options: {
   }, []);
 
   const choose = (w: Workspace, keepType: boolean) => {
-    settings.setItem(WORKSPACE_KEY, w.id);
+    settings.setItem(KEYS.workspaceId, w.id);
     setWorkspaceId(w.id);
     setMessage(null);
     apply(w, keepType);
   };
   const forget = () => {
-    settings.removeItem(WORKSPACE_KEY);
+    settings.removeItem(KEYS.workspaceId);
     setWorkspaceId(null);
   };
 
@@ -72,7 +72,7 @@ export function useSavedSetups(options: {
     pending.current = null;
     const w = workspaces.find((x) => x.id === remembered);
     if (w) applyRemembered(w);
-    else settings.removeItem(WORKSPACE_KEY);
+    else settings.removeItem(KEYS.workspaceId);
   }, [docs, workspaces]);
 
   const selected = workspaces?.find((w) => w.id === workspaceId) ?? null;
@@ -97,7 +97,7 @@ export function useSavedSetups(options: {
       try {
         const made = await api.createWorkspace({ name, ...choices });
         setWorkspaces((list) => [...(list ?? []), made]);
-        settings.setItem(WORKSPACE_KEY, made.id);
+        settings.setItem(KEYS.workspaceId, made.id);
         setWorkspaceId(made.id);
         setMessage({ text: "Saved.", error: false });
       } catch (failure) {

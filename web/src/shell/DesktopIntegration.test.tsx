@@ -1,12 +1,12 @@
 import { act, cleanup, render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { browserHost, settings } from "../bridge";
+import { KEYS, browserHost, settings } from "../bridge";
 import { ShellContext } from "./shell";
 import { ShellStore } from "./shellStore";
 import type { Screen } from "./screens";
 import { DesktopIntegration } from "./DesktopIntegration";
-import { KEYS, REQUEST_CLOSE_EVENT } from "../desktop/preferences";
+import { REQUEST_CLOSE_EVENT } from "../desktop/preferences";
 
 function mount(at: Screen) {
   const store = new ShellStore({

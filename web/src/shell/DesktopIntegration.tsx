@@ -2,7 +2,7 @@
 // quit confirmation, global shortcuts and the update schedule. Mounted once, inside the shell.
 import { useCallback, useEffect, useRef, useState } from "react";
 import { openInBrowser, webUrl } from "../api";
-import { invoke, listen } from "../bridge";
+import { KEYS, invoke, listen } from "../bridge";
 import { CONFIRM_QUIT_EVENT, TRAY_EVENT, quitApp } from "../bridge/desktopShell";
 import { useShell } from "./shell";
 import { stepGlass } from "../desktop/appearance";
@@ -15,7 +15,6 @@ import {
   SHORTCUTS_CHANGED_EVENT,
   desktopPrefs,
   parseShortcutsEnabled,
-  KEYS,
 } from "../desktop/preferences";
 import { appWindow, shortcutRegistry, updateStore } from "../desktop/services";
 import { readShortcuts } from "../desktop/shortcuts";

@@ -1,4 +1,5 @@
 // The code tab: language, wrap toggle, copy, numbered and highlighted lines.
+import { KEYS } from "../../bridge";
 import { useMemo, useState } from "react";
 import type { CodingLanguage } from "../../../../protocol/live";
 import type { SettingsStore } from "../../bridge";
@@ -7,8 +8,6 @@ import { Hint } from "../Hint";
 import { useFlash } from "../useFlash";
 import { highlightLines } from "./highlight";
 import { KNOWN_LANGUAGES, LANGUAGE_LABELS, languageLabel, normaliseLanguage } from "./language";
-
-export const CODE_WRAP_KEY = "mirel.codeWrap";
 
 export interface CodingLanguageChoice {
   onChange: (language: CodingLanguage) => void;
@@ -23,7 +22,7 @@ interface CodeBlockProps {
 }
 
 export function CodeBlock({ content, language, languageChoice, store, copy }: CodeBlockProps) {
-  const [wrap, setWrap] = useState(() => store.getItem(CODE_WRAP_KEY) === "on");
+  const [wrap, setWrap] = useState(() => store.getItem(KEYS.codeWrap) === "on");
   const [copied, flash] = useFlash();
   const lines = useMemo(() => highlightLines(content, language), [content, language]);
   const normalised = normaliseLanguage(language);
@@ -31,7 +30,7 @@ export function CodeBlock({ content, language, languageChoice, store, copy }: Co
   const toggleWrap = () => {
     const next = !wrap;
     setWrap(next);
-    store.setItem(CODE_WRAP_KEY, next ? "on" : "off");
+    store.setItem(KEYS.codeWrap, next ? "on" : "off");
   };
   const copyCode = () => {
     copy(content).then(

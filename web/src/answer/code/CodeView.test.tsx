@@ -1,10 +1,9 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { LocalSettingsStore } from "../../bridge";
+import { KEYS, LocalSettingsStore } from "../../bridge";
 import { FLASH_MS } from "../useFlash";
 import { CODING_ANSWER } from "../testing/fixtures";
-import { CODE_WRAP_KEY } from "./CodeBlock";
 import { CodeView } from "./CodeView";
 
 afterEach(() => {
@@ -48,7 +47,7 @@ describe("code view", () => {
     const { store } = renderView();
     await userEvent.click(screen.getByRole("button", { name: "No wrap" }));
     expect(screen.getByRole("button", { name: "Wrap" })).toHaveAttribute("aria-pressed", "true");
-    expect(store.getItem(CODE_WRAP_KEY)).toBe("on");
+    expect(store.getItem(KEYS.codeWrap)).toBe("on");
     expect(document.querySelector("pre")).toHaveClass("code-block__code--wrap");
     cleanup();
     render(

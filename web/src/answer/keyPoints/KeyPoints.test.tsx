@@ -1,11 +1,11 @@
 import { cleanup, render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, describe, expect, it } from "vitest";
-import { LocalSettingsStore } from "../../bridge";
+import { KEYS, LocalSettingsStore } from "../../bridge";
 import type { TurnRecord } from "../../live/liveState";
 import { answerRecord, BEHAVIORAL_ANSWER, turn } from "../testing/fixtures";
 import { KeyPointMemory } from "./keyPointMemory";
-import { ADAPTIVE_NEXT_KEY, KeyPoints } from "./KeyPoints";
+import { KeyPoints } from "./KeyPoints";
 
 afterEach(cleanup);
 
@@ -73,7 +73,7 @@ describe("key points", () => {
   it("hides the list and remembers it", async () => {
     const { store } = renderPoints([question]);
     await userEvent.click(screen.getByRole("button", { name: "Hide" }));
-    expect(store.getItem(ADAPTIVE_NEXT_KEY)).toBe("off");
+    expect(store.getItem(KEYS.adaptiveNext)).toBe("off");
     expect(screen.queryByRole("list")).not.toBeInTheDocument();
     expect(screen.getByText(/^Next:/)).toBeInTheDocument();
   });

@@ -1,4 +1,5 @@
 // Key points that tick off as the user says them.
+import { KEYS } from "../../bridge";
 import { useState } from "react";
 import type { SettingsStore } from "../../bridge";
 import type { AnswerRecord } from "../../live/liveState";
@@ -7,7 +8,6 @@ import type { TurnLike } from "../turns";
 import type { KeyPointMemory } from "./keyPointMemory";
 import { useKeyPoints } from "./useKeyPoints";
 
-export const ADAPTIVE_NEXT_KEY = "mirel.adaptiveNext";
 const LIST_HINT = "Points tick off as you say them. Click one to tick or untick it yourself";
 
 interface KeyPointsProps {
@@ -19,7 +19,7 @@ interface KeyPointsProps {
 
 export function KeyPoints({ answer, turns, store, memory }: KeyPointsProps) {
   const { points, covered, next, toggle } = useKeyPoints(answer, turns, memory);
-  const [shown, setShown] = useState(() => store.getItem(ADAPTIVE_NEXT_KEY) !== "off");
+  const [shown, setShown] = useState(() => store.getItem(KEYS.adaptiveNext) !== "off");
   if (points.length === 0) return null;
 
   const allCovered = next === -1;
@@ -27,7 +27,7 @@ export function KeyPoints({ answer, turns, store, memory }: KeyPointsProps) {
   const toggleShown = () => {
     const nextShown = !shown;
     setShown(nextShown);
-    store.setItem(ADAPTIVE_NEXT_KEY, nextShown ? "on" : "off");
+    store.setItem(KEYS.adaptiveNext, nextShown ? "on" : "off");
   };
 
   return (

@@ -1,13 +1,12 @@
 import { cleanup, render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { LocalSettingsStore } from "../../bridge";
+import { KEYS, LocalSettingsStore } from "../../bridge";
 import type { AnswerRecord } from "../../live";
 import { AnswerCard } from "../AnswerCard";
 import { answerRecord } from "../testing/fixtures";
 import type { SpeechLike, UtteranceLike } from "./reader";
 import { isReadingAloud } from "./readingSignal";
-import { RATE_KEY, VOICE_KEY } from "./useAnswerReader";
 
 afterEach(cleanup);
 
@@ -85,8 +84,8 @@ describe("reading aloud on the card", () => {
       voice("Microsoft Ravi - English (India)", "en-IN"),
     ]);
     const store = new LocalSettingsStore(() => undefined);
-    store.setItem(RATE_KEY, "1.25");
-    store.setItem(VOICE_KEY, "Microsoft Ravi - English (India)");
+    store.setItem(KEYS.readAloudRate, "1.25");
+    store.setItem(KEYS.readAloudVoice, "Microsoft Ravi - English (India)");
     renderCard(complete, speech, store);
 
     await userEvent.click(screen.getByRole("button", { name: "Read aloud" }));
@@ -109,7 +108,7 @@ describe("reading aloud on the card", () => {
     await userEvent.click(screen.getByRole("button", { name: "Resume" }));
 
     await userEvent.selectOptions(screen.getByRole("combobox", { name: "Speed" }), "0.75");
-    expect(store.getItem(RATE_KEY)).toBe("0.75");
+    expect(store.getItem(KEYS.readAloudRate)).toBe("0.75");
     expect(spoken.at(-1)?.rate).toBe(0.75);
 
     await userEvent.click(screen.getByRole("button", { name: "Stop" }));

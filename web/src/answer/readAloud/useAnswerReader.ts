@@ -1,11 +1,9 @@
 // One reader for the card, the voices the system offers, and the user's rate and voice.
+import { KEYS } from "../../bridge";
 import { useEffect, useState, useSyncExternalStore } from "react";
 import type { SettingsStore } from "../../bridge";
 import { READ_ALOUD_RATES } from "../labels";
 import { AnswerReader, type SpeechLike, type UtteranceLike } from "./reader";
-
-export const RATE_KEY = "mirel.readAloud.rate";
-export const VOICE_KEY = "mirel.readAloud.voice";
 
 /** The page's speech synthesis, when the web view has it. */
 export function systemSpeech(): SpeechLike | null {
@@ -15,7 +13,7 @@ export function systemSpeech(): SpeechLike | null {
 }
 
 function storedRate(store: SettingsStore): number {
-  const rate = Number(store.getItem(RATE_KEY));
+  const rate = Number(store.getItem(KEYS.readAloudRate));
   return (READ_ALOUD_RATES as readonly number[]).includes(rate) ? rate : 1;
 }
 
@@ -31,7 +29,7 @@ export function useAnswerReader(
   );
   const [voices, setVoices] = useState<SpeechSynthesisVoice[]>(() => speech?.getVoices() ?? []);
   const [rate, setRateState] = useState(() => storedRate(store));
-  const [voiceId, setVoiceId] = useState(() => store.getItem(VOICE_KEY));
+  const [voiceId, setVoiceId] = useState(() => store.getItem(KEYS.readAloudVoice));
 
   useEffect(() => {
     if (!speech) return;
@@ -44,12 +42,12 @@ export function useAnswerReader(
 
   const setRate = (next: number) => {
     setRateState(next);
-    store.setItem(RATE_KEY, String(next));
+    store.setItem(KEYS.readAloudRate, String(next));
     reader?.setRate(next);
   };
   const setVoice = (voice: SpeechSynthesisVoice) => {
     setVoiceId(voice.voiceURI);
-    store.setItem(VOICE_KEY, voice.voiceURI);
+    store.setItem(KEYS.readAloudVoice, voice.voiceURI);
     reader?.setVoice(voice);
   };
 

@@ -1,7 +1,7 @@
 // Settings → Global shortcuts: on/off, one row per action, recording a new combination.
 import { useEffect, useId, useState, useSyncExternalStore } from "react";
-import { displaySession, settings, type DisplaySession } from "../../bridge";
-import { KEYS, SHORTCUTS_CHANGED_EVENT, parseShortcutsEnabled } from "../../desktop/preferences";
+import { KEYS, displaySession, settings, type DisplaySession } from "../../bridge";
+import { SHORTCUTS_CHANGED_EVENT, parseShortcutsEnabled } from "../../desktop/preferences";
 import { shortcutRegistry } from "../../desktop/services";
 import {
   DEFAULT_SHORTCUTS,
