@@ -26,7 +26,7 @@ all: build
 bootstrap:
 	@scripts/bootstrap
 
-build: bootstrap build/mirel service/dist/.built
+build: bootstrap build/mirel build-asr/mirel-asr service/dist/.built
 
 web/dist/index.html: $(WEB_SOURCES)
 	cd web && npm run --silent build
@@ -43,6 +43,13 @@ build/mirel: build/build.ninja web/dist/index.html FORCE
 	ninja -C build -j2
 
 FORCE:
+
+# The local service's offline speech recogniser (service/asr), a small tree of its own.
+build-asr/build.ninja: service/asr/CMakeLists.txt
+	cmake -S service/asr -B build-asr -G Ninja $(COMPILER_LAUNCHER) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DMIREL_WERROR=ON
+
+build-asr/mirel-asr: build-asr/build.ninja FORCE
+	ninja -C build-asr -j2
 
 # The Windows build of the core and its backends, cross-compiled with mingw-w64 into build-win/
 # (`wine build-win/mirel-tests.exe`; scripts/windows-tests runs every Windows test under Wine).
@@ -76,6 +83,7 @@ install: build
 # The local service, optional (Node.js 20 or newer at run time).
 install-service: build
 	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)" --component service
+	DESTDIR="$(DESTDIR)" cmake --install build-asr --prefix "$(PREFIX)" --component service
 
 package: build
 	@scripts/package-deb --lintian
@@ -99,14 +107,14 @@ lint: bootstrap
 	cd protocol && ../web/node_modules/.bin/eslint . && \
 		../web/node_modules/.bin/prettier --config ../web/.prettierrc.json --check .
 	cd service && npx eslint . && npx prettier --check .
-	find host -name '*.cpp' -o -name '*.h' | xargs clang-format --dry-run --Werror
+	find host service/asr -name '*.cpp' -o -name '*.h' | xargs clang-format --dry-run --Werror
 	scripts/check-host-includes
 
 format: bootstrap
 	cd web && npx prettier --write .
 	cd protocol && ../web/node_modules/.bin/prettier --config ../web/.prettierrc.json --write .
 	cd service && npx prettier --write .
-	find host -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	find host service/asr -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf build build-win web/dist service/dist
+	rm -rf build build-win build-asr web/dist service/dist

@@ -27,7 +27,8 @@ export async function startServer(opts: { graceSeconds?: number } = {}): Promise
     input: `${loadUser.password}\n`,
   });
   if (add.status !== 0) throw new Error(`add-user failed: ${add.stderr.toString()}`);
-  const args = ["--port", "0", "--data", dataDir];
+  // Recording and descriptors are measured here, not recognition: no recogniser per channel.
+  const args = ["--port", "0", "--data", dataDir, "--speech", "mock"];
   if (opts.graceSeconds !== undefined) args.push("--reconnect-grace", String(opts.graceSeconds));
   const child = spawn(bin, args, { stdio: ["ignore", "pipe", "pipe"] });
   const log: string[] = [];

@@ -17,6 +17,7 @@ import { TicketStore } from "./live/tickets.js";
 import { MockInterview } from "./mock/interview.js";
 import { registerRoutes } from "./routes/index.js";
 import { sweepScreenshots } from "./sessions/screenshots.js";
+import type { SpeechConfig } from "./speech/config.js";
 import { replayFor } from "./sim/dev-simulate.js";
 
 const scripts: Scripts = {
@@ -36,6 +37,8 @@ export interface ServiceOptions {
   liveGraceMs?: number;
   /** Live socket ping interval; 30 s unless given. */
   liveHeartbeatMs?: number;
+  /** The recogniser live sessions use; without it their transcript comes only from replays. */
+  speech?: SpeechConfig;
   /** Serve HTTPS with this certificate chain and key (PEM) instead of plain HTTP. */
   tls?: { cert: Buffer; key: Buffer };
 }
@@ -71,6 +74,7 @@ export async function buildService(opts: ServiceOptions): Promise<Service> {
     pace: opts.pace ?? 1,
     liveGraceMs: opts.liveGraceMs ?? 60_000,
     liveHeartbeatMs: opts.liveHeartbeatMs ?? 30_000,
+    speech: opts.speech ?? { engine: "mock" },
   };
 
   const app = Fastify({

@@ -4,9 +4,11 @@ import { printOutbox } from "./cli/outbox.js";
 import { publish } from "./cli/publish.js";
 import { serve } from "./cli/serve.js";
 import { defaultDataDir } from "./data-dir.js";
+import { speechEngines } from "./speech/config.js";
 
 const usage = `usage:
   mirel-service [--host 127.0.0.1] [--port 8787] [--data DIR] [--email-verification required|optional] [--google on|off] [--reconnect-grace SECONDS]
+                [--speech mock|pocketsphinx]
                 [--tls-cert CERTFILE --tls-key KEYFILE]
   mirel-service add-user EMAIL [--name NAME] --password-stdin [--unverified] [--data DIR]
   mirel-service outbox [--data DIR]
@@ -23,6 +25,7 @@ async function main(): Promise<number> {
       "email-verification": { type: "string", default: "optional" },
       google: { type: "string", default: "on" },
       "reconnect-grace": { type: "string", default: "60" },
+      speech: { type: "string", default: "mock" },
       name: { type: "string" },
       "password-stdin": { type: "boolean", default: false },
       unverified: { type: "boolean", default: false },
@@ -48,6 +51,7 @@ async function main(): Promise<number> {
       const grace = Number(values["reconnect-grace"]);
       const certFile = values["tls-cert"];
       const keyFile = values["tls-key"];
+      const speech = speechEngines.find((e) => e === values.speech);
       if (
         !Number.isFinite(grace) ||
         grace < 0 ||
@@ -55,7 +59,8 @@ async function main(): Promise<number> {
         !certFile !== !keyFile ||
         port < 0 ||
         port > 65535 ||
-        (ev !== "required" && ev !== "optional")
+        (ev !== "required" && ev !== "optional") ||
+        !speech
       ) {
         process.stderr.write(usage);
         return 2;
@@ -67,6 +72,7 @@ async function main(): Promise<number> {
         emailVerification: ev,
         google: values.google !== "off",
         liveGraceMs: grace * 1000,
+        speech,
         tls: certFile && keyFile ? { certFile, keyFile } : undefined,
       });
       return -1; // keeps running

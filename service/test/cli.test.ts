@@ -20,15 +20,20 @@ const tempDir = () => {
   return d;
 };
 
-function start(data: string): Promise<{ url: string; child: ChildProcess }> {
-  const child = spawn(bin, ["--port", "0", "--data", data], { stdio: ["ignore", "pipe", "pipe"] });
+function start(
+  data: string,
+  args: string[] = [],
+): Promise<{ url: string; child: ChildProcess; out: () => string }> {
+  const child = spawn(bin, ["--port", "0", "--data", data, ...args], {
+    stdio: ["ignore", "pipe", "pipe"],
+  });
   children.push(child);
   return new Promise((resolve, reject) => {
     let out = "";
     child.stdout!.on("data", (b: Buffer) => {
       out += b.toString();
       const m = /^mirel-service: listening on (http:\/\/127\.0\.0\.1:\d+)$/m.exec(out);
-      if (m) resolve({ url: m[1]!, child });
+      if (m) resolve({ url: m[1]!, child, out: () => out });
     });
     child.on("exit", (code) => reject(new Error(`exited with ${code}`)));
   });
@@ -67,8 +72,24 @@ describe("mirel-service", () => {
     expect(fs.existsSync(path.join(data, "token-signing.key"))).toBe(true);
   });
 
-  it("refuses add-user without --password-stdin", () => {
+  it("refuses add-user without --password-stdin, and a recogniser it does not have", () => {
     const res = spawnSync(bin, ["add-user", "ann@example.com", "--data", tempDir()]);
     expect(res.status).toBe(2);
+    expect(spawnSync(bin, ["--speech", "whisper", "--data", tempDir()]).status).toBe(2);
+  });
+
+  it.each([
+    [[], /^mirel-service: speech recognition: none \(transcripts come from replays only\)$/m],
+    [
+      ["--speech", "pocketsphinx"],
+      /^mirel-service: speech recognition: PocketSphinx, US English \(\/.*\/mirel-asr\)$/m,
+    ],
+  ])("with %j says which speech recogniser it runs", async (args, line) => {
+    const { child, out } = await start(tempDir(), args);
+    await new Promise<void>((resolve) => {
+      const check = () => (line.test(out()) ? resolve() : setTimeout(check, 20));
+      check();
+    });
+    child.kill("SIGTERM");
   });
 });

@@ -1,6 +1,8 @@
 import fs from "node:fs";
 import { buildService } from "../app.js";
 import type { EmailVerification } from "../auth/deps.js";
+import type { SpeechConfig } from "../speech/config.js";
+import { findAsrWorker } from "../speech/worker-path.js";
 
 export async function serve(opts: {
   host: string;
@@ -9,13 +11,19 @@ export async function serve(opts: {
   emailVerification: EmailVerification;
   google: boolean;
   liveGraceMs: number;
+  speech: SpeechConfig["engine"];
   tls?: { certFile: string; keyFile: string };
 }): Promise<void> {
   const tls = opts.tls && {
     cert: fs.readFileSync(opts.tls.certFile),
     key: fs.readFileSync(opts.tls.keyFile),
   };
+  const speech: SpeechConfig =
+    opts.speech === "mock"
+      ? { engine: "mock" }
+      : { engine: "pocketsphinx", worker: findAsrWorker() };
   const service = await buildService({
+    speech,
     tls,
     dataDir: opts.dataDir,
     config: { emailVerification: opts.emailVerification, google: opts.google },
@@ -24,6 +32,7 @@ export async function serve(opts: {
   });
   const url = await service.listen(opts.host, opts.port);
   process.stdout.write(`mirel-service: listening on ${url}\n`);
+  process.stdout.write(`mirel-service: speech recognition: ${describe(speech)}\n`);
   let closing = false;
   const stop = () => {
     if (closing) return;
@@ -35,4 +44,11 @@ export async function serve(opts: {
   };
   process.on("SIGINT", stop);
   process.on("SIGTERM", stop);
+}
+
+function describe(speech: SpeechConfig): string {
+  if (speech.engine === "mock") return "none (transcripts come from replays only)";
+  return speech.worker
+    ? `PocketSphinx, US English (${speech.worker})`
+    : "not installed (mirel-asr was not found; make build builds it)";
 }

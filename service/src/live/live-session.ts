@@ -25,6 +25,7 @@ import {
   type StoredQuestion,
 } from "./session-core.js";
 import { SpeechDetector } from "./speech-detector.js";
+import { channelSpeakers, Transcriber } from "./transcriber.js";
 import { WavWriter } from "./wav-writer.js";
 import type {
   AnswerContent,
@@ -76,6 +77,8 @@ export class LiveSession implements SessionCore, LiveHandle {
     new SpeechDetector(),
     new SpeechDetector(),
   ];
+  /** The live transcript from the audio; none when the transcript comes only from replays. */
+  readonly transcriber: Transcriber | undefined;
   private graceTimer: NodeJS.Timeout | undefined;
   private gone = false;
 
@@ -104,6 +107,14 @@ export class LiveSession implements SessionCore, LiveHandle {
       new WavWriter(path.join(dir, "system.wav")),
     ];
     if (row.type === "mock") this.mock = scripts.mockRound(this, options.mock ?? {});
+    if (ctx.speech.engine === "pocketsphinx")
+      this.transcriber = new Transcriber(
+        this,
+        ctx.speech.worker,
+        ctx.speech.args ?? [],
+        channelSpeakers(row.type),
+        options.language ?? "en",
+      );
   }
 
   get id() {
@@ -203,6 +214,7 @@ export class LiveSession implements SessionCore, LiveHandle {
   /** The socket went away: recordings are closed now, the rest waits for a reconnect. */
   private detached() {
     for (const r of this.recorders) r.close();
+    this.transcriber?.finish();
     if (this.ended || this.gone) return;
     clearTimeout(this.graceTimer);
     this.graceTimer = setTimeout(() => this.letGo(), this.ctx.liveGraceMs);
@@ -218,6 +230,7 @@ export class LiveSession implements SessionCore, LiveHandle {
     this.currentAnswer?.cancel();
     this.currentAnswer = undefined;
     for (const r of this.recorders) r.close();
+    this.transcriber?.close();
     this.onGone();
   }
 
@@ -227,11 +240,13 @@ export class LiveSession implements SessionCore, LiveHandle {
     this.firstStart ??= this.now();
     this.state = this.paused ? "paused" : this.state === "idle" ? "listening" : this.state;
     this.emit("session.started", { state: this.state, settings: this.settings });
-    this.emit("provider.status", {
-      provider: "stt",
-      state: "mock",
-      detail: "Local mock transcription",
-    });
+    if (this.transcriber) this.transcriber.announce();
+    else
+      this.emit("provider.status", {
+        provider: "stt",
+        state: "mock",
+        detail: "Local mock transcription",
+      });
     this.emit("provider.status", { provider: "llm", state: "mock", detail: "Local mock answers" });
     this.emit("audio.mic_status", { state: this.detectors[0].state });
     this.emit("audio.system_status", { state: this.detectors[1].state });
@@ -240,6 +255,7 @@ export class LiveSession implements SessionCore, LiveHandle {
 
   pause() {
     this.paused = true;
+    this.transcriber?.finish();
     this.state = "paused";
     this.emit("session.paused", { state: "paused", settings: this.settings });
   }
@@ -270,6 +286,7 @@ export class LiveSession implements SessionCore, LiveHandle {
     }
     clearTimeout(this.graceTimer);
     for (const r of this.recorders) r.close();
+    this.transcriber?.close();
     this.gone = true;
     this.onGone();
   }
@@ -283,6 +300,7 @@ export class LiveSession implements SessionCore, LiveHandle {
     if (frame.byteLength > 1 + 32000) return; // a second of audio is already far beyond a block
     const pcm = frame.subarray(1);
     this.recorders[tag].append(pcm);
+    if (!this.paused) this.transcriber?.audio(tag as 0 | 1, pcm);
     const changed = this.detectors[tag].feed(pcm);
     if (!changed) return;
     this.emit(tag === 0 ? "audio.mic_status" : "audio.system_status", { state: changed });
@@ -379,5 +397,6 @@ export class LiveSession implements SessionCore, LiveHandle {
     this.currentAnswer?.cancel();
     this.socket?.close(1001, "server stopping");
     for (const r of this.recorders) r.close();
+    this.transcriber?.close();
   }
 }

@@ -3,6 +3,7 @@ import type { AnswerSpec } from "../answers/spec.js";
 import type { GroundingDoc } from "../answers/grounding.js";
 import type { Db } from "../db/open.js";
 import type { SessionRow } from "../sessions/store.js";
+import type { SpeechConfig } from "../speech/config.js";
 import type { AnswerRequest, AnswerRun } from "./answer-run.js";
 import type { SessionLog } from "./persist.js";
 import type {
@@ -60,6 +61,7 @@ export interface LiveDeps {
   liveGraceMs: number;
   /** How often live sockets are pinged; one missed answer cuts the socket. */
   liveHeartbeatMs: number;
+  speech: SpeechConfig;
 }
 
 export interface AnswerOptions {

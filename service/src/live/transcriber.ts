@@ -1,0 +1,146 @@
+import {
+  ChannelRecognizer,
+  type ChannelHealth,
+  type RecognizerListener,
+} from "../speech/channel-recognizer.js";
+import type { SessionCore } from "./session-core.js";
+import type { ServerEventData, Speaker } from "./wire.js";
+
+type ProviderStatus = ServerEventData["provider.status"];
+type Channel = 0 | 1;
+
+const engineName = "Offline speech recognition (PocketSphinx, US English)";
+
+/** Who speaks on each channel: the user's microphone, then the other party's audio. */
+export function channelSpeakers(sessionType: string): [Speaker, Speaker] {
+  if (sessionType === "phone") return ["unknown", "unknown"]; // one microphone hears both sides
+  return ["candidate", sessionType === "meeting" ? "other" : "interviewer"];
+}
+
+/** The language's English name ("Spanish"), or its code when it has none. */
+function languageName(code: string): string {
+  try {
+    return new Intl.DisplayNames(["en"], { type: "language" }).of(code) ?? code;
+  } catch {
+    return code;
+  }
+}
+
+const isEnglish = (code: string) => /^en(-|$)/i.test(code);
+
+/**
+ * The live transcript from what is said: one recogniser per audio channel, turned into
+ * `transcript.partial` and `transcript.final` events with the channel's speaker and session
+ * times, and the speech provider's health as `provider.status`.
+ */
+export class Transcriber {
+  private readonly channels: [ChannelRecognizer, ChannelRecognizer] | undefined;
+  private readonly health: [ChannelHealth, ChannelHealth] = [
+    { state: "ready" },
+    { state: "ready" },
+  ];
+  private readonly openTurns: [string | undefined, string | undefined] = [undefined, undefined];
+  private reported = "";
+
+  constructor(
+    private readonly live: SessionCore,
+    worker: string | undefined,
+    args: readonly string[],
+    private readonly speakers: [Speaker, Speaker],
+    private readonly language: string,
+  ) {
+    this.channels = worker
+      ? [
+          new ChannelRecognizer(worker, args, this.listener(0)),
+          new ChannelRecognizer(worker, args, this.listener(1)),
+        ]
+      : undefined;
+  }
+
+  /** What `provider.status` says of speech recognition now. */
+  status(): ProviderStatus {
+    if (!this.channels)
+      return {
+        provider: "stt",
+        state: "down",
+        detail:
+          "Offline speech recognition is not installed (mirel-asr was not found), so there is no live transcript.",
+      };
+    const failed = this.health.find((h) => h.state === "failed");
+    if (failed?.state === "failed")
+      return {
+        provider: "stt",
+        state: "down",
+        detail: `Speech recognition stopped and could not be restarted: ${failed.detail.replace(/\.$/, "")}.`,
+      };
+    if (this.health.some((h) => h.state === "restarting"))
+      return {
+        provider: "stt",
+        state: "reconnecting",
+        detail: "Speech recognition stopped unexpectedly and is restarting…",
+      };
+    if (!isEnglish(this.language))
+      return {
+        provider: "stt",
+        state: "degraded",
+        detail: `Offline recognition is English only — add a transcription service for ${languageName(this.language)}`,
+      };
+    return { provider: "stt", state: "ready", detail: engineName };
+  }
+
+  /** Sends the status, also when it has not changed (a new socket needs it). */
+  announce() {
+    const status = this.status();
+    this.reported = JSON.stringify(status);
+    this.live.emit("provider.status", status);
+  }
+
+  audio(channel: Channel, pcm: Uint8Array) {
+    this.channels?.[channel].feed(pcm);
+  }
+
+  /** Recognition rests (paused, or no socket): open utterances are still reported. */
+  finish() {
+    for (const c of this.channels ?? []) c.finish();
+  }
+
+  close() {
+    for (const c of this.channels ?? []) c.close();
+  }
+
+  /** The channel's recogniser (tests stop its worker). */
+  recognizer(channel: Channel) {
+    return this.channels?.[channel];
+  }
+
+  private listener(channel: Channel): RecognizerListener {
+    const speaker = this.speakers[channel];
+    // Channel audio time to session time: the audio just fed is "now".
+    const sessionTime = (ms: number) => {
+      const ago = this.channels![channel].audioMs - ms;
+      return Math.max(0, Math.round(this.live.sessionMs() - ago));
+    };
+    return {
+      partial: (text) => {
+        const turnId = (this.openTurns[channel] ??= this.live.nextId("t"));
+        this.live.emit("transcript.partial", { turn_id: turnId, speaker, text });
+      },
+      final: (text, startMs, endMs) => {
+        const turnId = this.openTurns[channel] ?? this.live.nextId("t");
+        this.openTurns[channel] = undefined;
+        const start = sessionTime(startMs);
+        this.live.finalTurn({
+          turn_id: turnId,
+          speaker,
+          text,
+          start_ms: start,
+          end_ms: Math.max(start, sessionTime(endMs)),
+        });
+      },
+      health: (health) => {
+        this.health[channel] = health;
+        if (JSON.stringify(this.status()) !== this.reported) this.announce();
+      },
+    };
+  }
+}
