@@ -6,27 +6,12 @@ import { readableText } from "../../src/answer/readAloud/readableText";
 import { spokenForm } from "../../src/answer/readAloud/spokenForm";
 import { BEHAVIORAL_ANSWER } from "../../src/answer/testing/fixtures";
 import { webUrl } from "./fixtures";
-
-const SIZES = [
-  { width: 380, height: 520 },
-  { width: 920, height: 680 },
-];
+import { expectNoSidewaysSpill, WINDOW_SIZES } from "./fit";
 
 async function openCard(page: Page, scenario: "behavioral" | "coding"): Promise<void> {
   await page.goto(`${webUrl()}/tests/e2e/pages/answer-card.html?scenario=${scenario}`);
   // The run's warm-up has already met this page's packages (globalSetup.ts).
   await expect(page.getByRole("article", { name: "Answer" })).toBeVisible();
-}
-
-async function expectNoSidewaysSpill(page: Page, name: string): Promise<void> {
-  const spill = await page.evaluate(() =>
-    [...document.querySelectorAll<HTMLElement>("body *")]
-      .filter((el) => el.getBoundingClientRect().right > window.innerWidth + 1)
-      .filter((el) => !el.closest(".code-block__code"))
-      .map((el) => `${el.tagName.toLowerCase()}.${el.className}`)
-      .slice(0, 5),
-  );
-  expect(spill, `${name} spills sideways`).toEqual([]);
 }
 
 test("a completed coding answer in js shows the JavaScript label and highlighted code", async ({
@@ -129,7 +114,7 @@ test("reading aloud speaks the chunks in order and mutes forwarding while it pla
   expect(await page.evaluate(() => window.__answerCard?.isReadingAloud())).toBe(false);
 });
 
-for (const size of SIZES) {
+for (const size of WINDOW_SIZES) {
   test(`the card reads well at ${size.width}×${size.height}`, async ({ page }) => {
     await page.setViewportSize(size);
     await openCard(page, "behavioral");
@@ -138,7 +123,7 @@ for (const size of SIZES) {
       "true",
     );
     await expect(page.getByText("Talking for 2:02: land your point and stop")).toBeVisible();
-    await expectNoSidewaysSpill(page, "behavioral answer");
+    await expectNoSidewaysSpill(page, "behavioral answer", ".code-block__code");
     await page.screenshot({
       path: test.info().outputPath(`behavioral-${size.width}x${size.height}.png`),
     });
@@ -146,13 +131,13 @@ for (const size of SIZES) {
     await page.getByRole("button", { name: "Example from your background available" }).click();
     await page.getByRole("button", { name: "Not a good answer" }).click();
     await expect(page.getByRole("dialog", { name: "What was off?" })).toBeVisible();
-    await expectNoSidewaysSpill(page, "rating reasons");
+    await expectNoSidewaysSpill(page, "rating reasons", ".code-block__code");
     await page.screenshot({
       path: test.info().outputPath(`behavioral-dark-${size.width}x${size.height}.png`),
     });
 
     await openCard(page, "coding");
-    await expectNoSidewaysSpill(page, "coding answer");
+    await expectNoSidewaysSpill(page, "coding answer", ".code-block__code");
     await page.locator(".code-view").scrollIntoViewIfNeeded();
     await page.screenshot({
       path: test.info().outputPath(`coding-${size.width}x${size.height}.png`),

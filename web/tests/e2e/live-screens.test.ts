@@ -1,32 +1,15 @@
 // The setup screen and the live view in the compact panel and the expanded window: nothing
 // spills sideways, Start and the controls stay reachable, and screenshots are kept for review.
-import type { Page } from "@playwright/test";
 import { expect, signInWithPassword, test } from "./fixtures";
 import { scriptCaptureHost, sendFrames } from "./captureHost";
-
-const SIZES = [
-  { width: 380, height: 520 },
-  { width: 920, height: 680 },
-];
+import { checkFits, WINDOW_SIZES } from "./fit";
 
 const APPS = [
   { pid: 4100, exe: "zoom", name: "Zoom", active: true },
   { pid: 4200, exe: "firefox-esr", name: "Firefox", active: false },
 ];
 
-async function check(page: Page, name: string): Promise<void> {
-  const { width, height } = page.viewportSize()!;
-  const spill = await page.evaluate(() =>
-    [...document.querySelectorAll<HTMLElement>("body *")]
-      .filter((el) => el.getBoundingClientRect().right > window.innerWidth + 1)
-      .map((el) => `${el.tagName.toLowerCase()}.${el.className}`)
-      .slice(0, 5),
-  );
-  expect(spill, `${name} spills sideways at ${width}×${height}`).toEqual([]);
-  await page.screenshot({ path: test.info().outputPath(`${name}-${width}x${height}.png`) });
-}
-
-for (const size of SIZES) {
+for (const size of WINDOW_SIZES) {
   test(`setup and live view fit ${size.width}×${size.height}`, async ({
     page,
     openApp,
@@ -42,9 +25,9 @@ for (const size of SIZES) {
     await expect(page.getByRole("radio", { name: /^Zoom/ })).toBeChecked();
     await expect(page.getByText("Only this app is heard", { exact: false })).toBeVisible();
     await expect(page.getByRole("button", { name: "Start Session" })).toBeInViewport();
-    await check(page, "setup");
+    await checkFits(page, "setup");
     await page.getByText("Just one app (recommended)").scrollIntoViewIfNeeded();
-    await check(page, "setup-audio");
+    await checkFits(page, "setup-audio");
 
     await page.getByRole("button", { name: "Start Session" }).click();
     await expect(page.getByRole("button", { name: "Play" })).toBeVisible();
@@ -63,6 +46,6 @@ for (const size of SIZES) {
     if (size.width >= 768) await expect(transcriptLine).toBeVisible();
     else await expect(transcriptLine).toBeHidden();
     await expect(page.getByRole("button", { name: "End", exact: true })).toBeInViewport();
-    await check(page, "live");
+    await checkFits(page, "live");
   });
 }

@@ -2,23 +2,7 @@
 // sideways, Start stays reachable, and screenshots are kept for review.
 import type { Page } from "@playwright/test";
 import { expect, scriptHost, signInWithPassword, test } from "./fixtures";
-
-const SIZES = [
-  { width: 380, height: 520 },
-  { width: 920, height: 680 },
-];
-
-async function check(page: Page, name: string): Promise<void> {
-  const { width, height } = page.viewportSize()!;
-  const spill = await page.evaluate(() =>
-    [...document.querySelectorAll<HTMLElement>("body *")]
-      .filter((el) => el.getBoundingClientRect().right > window.innerWidth + 1)
-      .map((el) => `${el.tagName.toLowerCase()}.${el.className}`)
-      .slice(0, 5),
-  );
-  expect(spill, `${name} spills sideways at ${width}×${height}`).toEqual([]);
-  await page.screenshot({ path: test.info().outputPath(`${name}-${width}x${height}.png`) });
-}
+import { checkFits, WINDOW_SIZES } from "./fit";
 
 /** Scrolls the screen's own scrolling area (not the window) to a heading. */
 async function scrollToHeading(page: Page, name: string): Promise<void> {
@@ -28,7 +12,7 @@ async function scrollToHeading(page: Page, name: string): Promise<void> {
   });
 }
 
-for (const size of SIZES) {
+for (const size of WINDOW_SIZES) {
   test(`setup screen fits ${size.width}×${size.height}, light and dark`, async ({
     page,
     openApp,
@@ -83,11 +67,11 @@ for (const size of SIZES) {
     } else {
       await expect(nav).toBeHidden();
     }
-    await check(page, "setup-light");
+    await checkFits(page, "setup-light");
     await page.evaluate(() => document.documentElement.classList.add("dark"));
-    await check(page, "setup-dark");
+    await checkFits(page, "setup-dark");
     await scrollToHeading(page, "What should answers draw on?");
-    await check(page, "setup-documents-dark");
+    await checkFits(page, "setup-documents-dark");
 
     // A salary negotiation cannot start without the offer (two characters at least).
     await page.getByRole("radio", { name: /^Mock interview/ }).check();
@@ -97,7 +81,7 @@ for (const size of SIZES) {
     await expect(page.getByRole("button", { name: "Start Session" })).toBeDisabled();
     await scrollToHeading(page, "What kind of session?");
     await page.getByLabel("Focus").scrollIntoViewIfNeeded();
-    await check(page, "setup-negotiation-dark");
+    await checkFits(page, "setup-negotiation-dark");
     await page.getByLabel("The offer", { exact: true }).fill("$150k base");
     await expect(page.getByRole("button", { name: "Start Session" })).toBeEnabled();
   });
