@@ -1,23 +1,5 @@
-import { spawn } from "node:child_process";
-import readline from "node:readline";
 import { describe, expect, it } from "vitest";
-import { readWorkerLine, type WorkerLine } from "../src/speech/worker-lines.js";
-import { asrWorker, librivox, silence, synthesize, tone, wordErrorRate } from "./helpers/speech.js";
-
-/** Runs mirel-asr on `pcm` (as fast as it reads) and returns its lines and exit status. */
-async function recognise(pcm: Buffer, args: string[] = []) {
-  const child = spawn(asrWorker(), args, { stdio: ["pipe", "pipe", "inherit"] });
-  const lines: WorkerLine[] = [];
-  readline.createInterface({ input: child.stdout }).on("line", (l) => {
-    const line = readWorkerLine(l);
-    if (line) lines.push(line);
-  });
-  child.stdin.on("error", () => undefined);
-  child.stdin.end(pcm);
-  const code = await new Promise<number | null>((resolve) => child.on("close", resolve));
-  const finals = lines.filter((l) => l.type === "final");
-  return { code, lines, finals, heard: finals.map((f) => f.text).join(" ") };
-}
+import { librivox, recognise, silence, synthesize, tone, wordErrorRate } from "./helpers/speech.js";
 
 describe("the mirel-asr worker", () => {
   it("writes down recorded speech: the LibriVox utterances Debian ships", async () => {

@@ -108,6 +108,17 @@ describe("live speech recognition", () => {
     await c.closed;
   });
 
+  it("knows the session's terms the dictionary lacks", async () => {
+    const id = await newSession(svc, token, { role: "Platform engineer: Kubernetes, Postgres" });
+    const c = await openLive(svc, token, id);
+    const question = "How would you deploy microservices on Kubernetes?";
+    await play(c, 1, Buffer.concat([silence(300), synthesize(question), silence(1200)]));
+    const final = await c.waitFor("transcript.final");
+    expect(final.data.text).toMatch(/microservices.*kubernetes/);
+    c.send("session.end");
+    await c.closed;
+  });
+
   it("keeps the scripted replay working beside it", async () => {
     const id = await newSession(svc, token);
     const c = await openLive(svc, token, id, { auto_answer: false });

@@ -1,12 +1,21 @@
 #include "recognizer.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
+#include <ckd_alloc.h>
 #include <pocketsphinx.h>
+#include <unistd.h>
 
 namespace mirel::asr {
 
@@ -16,6 +25,68 @@ namespace {
 // (its -vad_startspeech and -vad_postspeech, in 10 ms frames); the reported times take them off.
 constexpr int start_frames = 10;
 constexpr int pause_frames = 60;
+// The share of the language model given to the session's own words, spread evenly over them.
+constexpr float session_share = 0.05F;
+
+/** A temporary file, removed with this object. */
+class TempFile {
+ public:
+  TempFile() {
+    std::string name = (std::filesystem::temp_directory_path() / "mirel-asr-XXXXXX").string();
+    const int fd = mkstemp(name.data());
+    if (fd < 0) throw std::runtime_error("No temporary file for the session's words.");
+    close(fd);
+    path_ = name;
+  }
+  ~TempFile() { std::remove(path_.c_str()); }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  [[nodiscard]] const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+/** The worker's word list: `word PH ON ES` a line. */
+std::vector<std::pair<std::string, std::string>> read_words(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) throw std::runtime_error("The word list " + path + " could not be read.");
+  std::vector<std::pair<std::string, std::string>> words;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string word;
+    std::string phones;
+    std::string phone;
+    fields >> word;
+    while (fields >> phone) phones += (phones.empty() ? "" : " ") + phone;
+    if (!word.empty() && !phones.empty()) words.emplace_back(std::move(word), std::move(phones));
+  }
+  return words;
+}
+
+/** Writes `base` and the words it lacks to `out`; returns those words. */
+std::vector<std::string> merge_dictionary(const std::string& base,
+                                          const std::vector<std::pair<std::string, std::string>>& words,
+                                          const std::string& out) {
+  std::ifstream in(base);
+  std::ofstream merged(out);
+  if (!in || !merged) throw std::runtime_error("The dictionary " + base + " could not be read.");
+  std::unordered_set<std::string> known;
+  std::string line;
+  while (std::getline(in, line)) {
+    known.insert(line.substr(0, line.find(' ')));
+    merged << line << '\n';
+  }
+  std::vector<std::string> added;
+  for (const auto& [word, phones] : words) {
+    if (!known.insert(word).second) continue;
+    merged << word << ' ' << phones << '\n';
+    added.push_back(word);
+  }
+  if (!merged.flush()) throw std::runtime_error("The session's words could not be written.");
+  return added;
+}
 
 }  // namespace
 
@@ -26,44 +97,51 @@ Recognizer::Recognizer(const Options& options, Sink sink)
     : sink_(std::move(sink)), partial_every_ms_(options.partial_every_ms) {
   const std::string start = std::to_string(start_frames);
   const std::string pause = std::to_string(pause_frames);
-  config_.reset(cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", options.acoustic_model.c_str(), "-dict",
-                            options.dictionary.c_str(), "-lm", options.language_model.c_str(), "-vad_startspeech",
-                            start.c_str(), "-vad_postspeech", pause.c_str(), "-logfn", "/dev/null", nullptr));
+  // Words of the session the dictionary lacks join a copy of it, and the language model.
+  std::vector<std::string> added;
+  std::optional<TempFile> dictionary;
+  if (!options.extra_words.empty()) {
+    dictionary.emplace();
+    added = merge_dictionary(options.dictionary, read_words(options.extra_words), dictionary->path());
+  }
+  const std::string& dict = dictionary ? dictionary->path() : options.dictionary;
+  config_.reset(cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", options.acoustic_model.c_str(), "-dict", dict.c_str(),
+                            "-lm", options.language_model.c_str(), "-vad_startspeech", start.c_str(), "-vad_postspeech",
+                            pause.c_str(), "-logfn", "/dev/null", nullptr));
   if (!config_) throw std::runtime_error("The speech recogniser's settings were refused.");
   decoder_.reset(ps_init(config_.get()));
   if (!decoder_)
     throw std::runtime_error("The US English speech model could not be loaded from " + options.acoustic_model + ".");
-  if (!options.extra_words.empty()) add_words(options.extra_words);
+  if (!added.empty()) favour_words(added);
   if (ps_start_utt(decoder_.get()) < 0) throw std::runtime_error("The speech recogniser did not start.");
 }
 
 Recognizer::~Recognizer() = default;
 
-void Recognizer::add_words(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) throw std::runtime_error("The word list " + path + " could not be read.");
-  std::string line;
-  std::string pending_word;
-  std::string pending_phones;
-  // The dictionary is rebuilt once, with the last word added.
-  const auto add = [&](bool last) {
-    if (pending_word.empty()) return;
-    ps_add_word(decoder_.get(), pending_word.c_str(), pending_phones.c_str(), last ? TRUE : FALSE);
-    pending_word.clear();
-  };
-  while (std::getline(in, line)) {
-    std::istringstream fields(line);
-    std::string word;
-    if (!(fields >> word)) continue;
-    add(false);
-    std::string phone;
-    std::string phones;
-    while (fields >> phone) phones += (phones.empty() ? "" : " ") + phone;
-    if (phones.empty()) continue;
-    pending_word = word;
-    pending_phones = phones;
+void Recognizer::favour_words(const std::vector<std::string>& words) {
+  // A unigram model of the words, mixed into the general one. (Adding them to the general
+  // model itself makes this PocketSphinx read past its tables once there are ten or so.)
+  TempFile arpa;
+  {
+    std::ofstream out(arpa.path());
+    const double logp = std::log10(1.0 / static_cast<double>(words.size() + 1));
+    out << "\\data\\\nngram 1=" << words.size() + 2 << "\n\n\\1-grams:\n-99.0 <s> 0.0\n" << logp << " </s> 0.0\n";
+    for (const auto& word : words) out << logp << ' ' << word << " 0.0\n";
+    out << "\n\\end\\\n";
+    if (!out.flush()) throw std::runtime_error("The session's words could not be written.");
   }
-  add(true);
+  const std::string search = ps_get_search(decoder_.get());
+  ngram_model_t* session =
+      ngram_model_read(config_.get(), arpa.path().c_str(), NGRAM_ARPA, ps_get_logmath(decoder_.get()));
+  if (!session) throw std::runtime_error("The session's words could not be read back.");
+  std::array<ngram_model_t*, 2> models{ngram_model_retain(ps_get_lm(decoder_.get(), search.c_str())), session};
+  std::array<std::string, 2> names{"general", "session"};
+  std::array<char*, 2> name_ptrs{names[0].data(), names[1].data()};
+  const std::array<float32, 2> weights{1.0F - session_share, session_share};
+  ngram_model_t* mixed = ngram_model_set_init(config_.get(), models.data(), name_ptrs.data(), weights.data(), 2);
+  if (!mixed || ps_set_lm(decoder_.get(), search.c_str(), mixed) < 0 ||
+      ps_set_search(decoder_.get(), search.c_str()) < 0)
+    throw std::runtime_error("The session's words could not be added to the language model.");
 }
 
 std::string Recognizer::hypothesis() const {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "json_line.h"
 #include "options.h"
@@ -44,8 +45,8 @@ class Recognizer {
 
   [[nodiscard]] std::int64_t now_ms() const { return samples_ / 16; }
   [[nodiscard]] std::string hypothesis() const;
-  void add_words(const std::string& path);
   void close_utterance();
+  void favour_words(const std::vector<std::string>& words);
 
   std::unique_ptr<cmd_ln_s, ConfigFree> config_;
   std::unique_ptr<ps_decoder_s, DecoderFree> decoder_;

@@ -26,6 +26,7 @@ import {
 } from "./session-core.js";
 import { SpeechDetector } from "./speech-detector.js";
 import { channelSpeakers, Transcriber } from "./transcriber.js";
+import { sessionTerms } from "../speech/vocabulary.js";
 import { WavWriter } from "./wav-writer.js";
 import type {
   AnswerContent,
@@ -114,6 +115,14 @@ export class LiveSession implements SessionCore, LiveHandle {
         ctx.speech.args ?? [],
         channelSpeakers(row.type),
         options.language ?? "en",
+        sessionTerms([
+          row.title,
+          options.role,
+          options.company,
+          options.instructions,
+          ...Object.values(options.interview ?? {}),
+          ...this.documents().map((d) => d.text),
+        ]),
       );
   }
 

@@ -3,6 +3,7 @@ import {
   type ChannelHealth,
   type RecognizerListener,
 } from "../speech/channel-recognizer.js";
+import { writeVocabulary, type Vocabulary } from "../speech/vocabulary.js";
 import type { SessionCore } from "./session-core.js";
 import type { ServerEventData, Speaker } from "./wire.js";
 
@@ -41,6 +42,7 @@ export class Transcriber {
   ];
   private readonly openTurns: [string | undefined, string | undefined] = [undefined, undefined];
   private reported = "";
+  private readonly vocabulary: Promise<Vocabulary | undefined>;
 
   constructor(
     private readonly live: SessionCore,
@@ -48,11 +50,17 @@ export class Transcriber {
     args: readonly string[],
     private readonly speakers: [Speaker, Speaker],
     private readonly language: string,
+    /** The session's words (its role, job post, résumé…): those the dictionary lacks are added. */
+    terms: readonly string[],
   ) {
+    this.vocabulary = worker
+      ? writeVocabulary(terms).catch(() => undefined)
+      : Promise.resolve(undefined);
+    const withWords = this.vocabulary.then((v) => (v ? [...args, "--words", v.file] : args));
     this.channels = worker
       ? [
-          new ChannelRecognizer(worker, args, this.listener(0)),
-          new ChannelRecognizer(worker, args, this.listener(1)),
+          new ChannelRecognizer(worker, withWords, this.listener(0)),
+          new ChannelRecognizer(worker, withWords, this.listener(1)),
         ]
       : undefined;
   }
@@ -106,11 +114,7 @@ export class Transcriber {
 
   close() {
     for (const c of this.channels ?? []) c.close();
-  }
-
-  /** The channel's recogniser (tests stop its worker). */
-  recognizer(channel: Channel) {
-    return this.channels?.[channel];
+    void this.vocabulary.then((v) => v?.dispose());
   }
 
   private listener(channel: Channel): RecognizerListener {

@@ -17,18 +17,25 @@ export interface RecognizerListener {
 const bytesPerMs = 32; // 16 kHz, 16-bit mono
 /** A worker this far behind the audio is restarted rather than left to fall further back. */
 const maxBacklogMs = 5000;
+/** Audio kept while the worker's arguments are still being made (its word list). */
+const maxHeldMs = 10_000;
 /** Waits before each restart; a worker that stops more often than this in a minute is given up. */
 const restartDelaysMs = [250, 1000, 3000];
 
 /**
  * One channel's audio into a mirel-asr worker process and its results back, in milliseconds of
- * the audio this channel was fed. The worker starts with the first audio; one that dies is
+ * the audio this channel was fed. The worker starts with the first audio once its arguments are
+ * known (audio waits for them, up to 10 s of it); one that dies is
  * started again (after a short wait, a few times a minute at most) and the listener hears of it.
  * Reading and writing go through the event loop's pipes, so recognition never blocks it.
  */
 export class ChannelRecognizer {
   private child: ChildProcessWithoutNullStreams | undefined;
+  private args: readonly string[] | undefined;
+  private held: Uint8Array[] = [];
+  /** Audio fed so far, and how much of it went to workers (or was dropped). */
   private fedMs = 0;
+  private passedMs = 0;
   private crashes: number[] = [];
   private restartTimer: NodeJS.Timeout | undefined;
   private failed = false;
@@ -37,32 +44,42 @@ export class ChannelRecognizer {
 
   constructor(
     private readonly worker: string,
-    private readonly args: readonly string[],
+    args: Promise<readonly string[]>,
     private readonly listener: RecognizerListener,
     private readonly now: () => number = Date.now,
-  ) {}
+  ) {
+    void args.then((a) => {
+      this.args = a;
+      for (const pcm of this.held.splice(0)) this.pass(pcm);
+    });
+  }
 
   /** Milliseconds of audio fed so far. */
   get audioMs() {
     return this.fedMs;
   }
 
-  /** The running worker's process id (tests stop it to see it come back). */
-  get pid() {
-    return this.child?.pid;
+  feed(pcm: Uint8Array) {
+    this.fedMs += pcm.byteLength / bytesPerMs;
+    if (this.args) return this.pass(pcm);
+    this.held.push(pcm);
+    while (this.fedMs - this.passedMs > maxHeldMs) this.drop(this.held.shift()!);
   }
 
-  feed(pcm: Uint8Array) {
-    if (!this.failed && !this.closed && !this.restartTimer) {
-      this.child ??= this.launch();
-      if (this.child.stdin.writableLength > maxBacklogMs * bytesPerMs) {
-        this.stoppedBecause = "it fell behind the audio";
-        this.child.kill("SIGKILL");
-      } else {
-        this.child.stdin.write(pcm);
-      }
+  private pass(pcm: Uint8Array) {
+    if (this.failed || this.closed || this.restartTimer) return this.drop(pcm);
+    this.child ??= this.launch();
+    if (this.child.stdin.writableLength > maxBacklogMs * bytesPerMs) {
+      this.stoppedBecause = "it fell behind the audio";
+      this.child.kill("SIGKILL");
+    } else {
+      this.child.stdin.write(pcm);
     }
-    this.fedMs += pcm.byteLength / bytesPerMs;
+    this.passedMs += pcm.byteLength / bytesPerMs;
+  }
+
+  private drop(pcm: Uint8Array) {
+    this.passedMs += pcm.byteLength / bytesPerMs;
   }
 
   /** Ends the worker's input: its open utterance is still reported. The next audio starts one. */
@@ -84,9 +101,9 @@ export class ChannelRecognizer {
   }
 
   private launch(): ChildProcessWithoutNullStreams {
-    const baseMs = this.fedMs;
+    const baseMs = this.passedMs;
     this.stoppedBecause = "";
-    const child = spawn(this.worker, this.args, { stdio: ["pipe", "pipe", "pipe"] });
+    const child = spawn(this.worker, this.args ?? [], { stdio: ["pipe", "pipe", "pipe"] });
     let ready = false;
     let problem = "";
     child.stdin.on("error", () => undefined); // a dead worker's pipe; its exit says what happened

@@ -1,6 +1,8 @@
-import { execFileSync } from "node:child_process";
+import { execFileSync, spawn } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
+import readline from "node:readline";
+import { readWorkerLine, type WorkerLine } from "../../src/speech/worker-lines.js";
 import { findAsrWorker } from "../../src/speech/worker-path.js";
 
 /** The recorded LibriVox utterances that pocketsphinx-testdata ships, with their words. */
@@ -75,4 +77,19 @@ export function asrWorker(): string {
   const worker = findAsrWorker();
   if (!worker) throw new Error("mirel-asr is not built: run make build");
   return worker;
+}
+
+/** Runs mirel-asr on `pcm` (as fast as it reads) and returns its lines and exit status. */
+export async function recognise(pcm: Buffer, args: string[] = []) {
+  const child = spawn(asrWorker(), args, { stdio: ["pipe", "pipe", "inherit"] });
+  const lines: WorkerLine[] = [];
+  readline.createInterface({ input: child.stdout }).on("line", (l) => {
+    const line = readWorkerLine(l);
+    if (line) lines.push(line);
+  });
+  child.stdin.on("error", () => undefined);
+  child.stdin.end(pcm);
+  const code = await new Promise<number | null>((resolve) => child.on("close", resolve));
+  const finals = lines.filter((l) => l.type === "final");
+  return { code, lines, finals, heard: finals.map((f) => f.text).join(" ") };
 }
