@@ -1,29 +1,13 @@
-import type { AnswerLength, AnswerSettings, CodingLanguage, SettingsPatch } from "./wire.js";
-
-const lengths = [
-  "auto",
-  "short",
-  "standard",
-  "detailed",
-] as const satisfies readonly AnswerLength[];
-const styles = ["natural", "concise", "story"] as const;
-const timings = ["quick", "balanced", "patient"] as const;
-const thinking = ["off", "low", "high", "max"] as const;
-export const codingLanguages = [
-  "python",
-  "java",
-  "javascript",
-  "typescript",
-  "cpp",
-  "csharp",
-  "go",
-  "rust",
-  "sql",
-] as const satisfies readonly CodingLanguage[];
-const experience = ["fresher", "junior", "mid", "senior"] as const;
-
-export const answerLengths = lengths;
-export const answerStyles = styles;
+import {
+  ANSWER_LENGTHS,
+  ANSWER_STYLES,
+  CODING_LANGUAGES,
+  EXPERIENCE_LEVELS,
+  RESPONSE_TIMINGS,
+  THINKING_LEVELS,
+  type AnswerSettings,
+  type SettingsPatch,
+} from "./wire.js";
 
 const pick = <T extends string>(allowed: readonly T[], v: unknown): T | undefined =>
   typeof v === "string" && (allowed as readonly string[]).includes(v) ? (v as T) : undefined;
@@ -49,13 +33,13 @@ export function readSettingsPatch(raw: unknown): {
     else patch[key] = value;
   };
   take("auto_answer", typeof r.auto_answer === "boolean" ? r.auto_answer : undefined);
-  take("length", pick(lengths, r.length));
-  take("style", pick(styles, r.style));
-  take("response_timing", pick(timings, r.response_timing));
-  take("thinking", pick(thinking, r.thinking));
-  take("coding_language", pick(codingLanguages, r.coding_language));
+  take("length", pick(ANSWER_LENGTHS, r.length));
+  take("style", pick(ANSWER_STYLES, r.style));
+  take("response_timing", pick(RESPONSE_TIMINGS, r.response_timing));
+  take("thinking", pick(THINKING_LEVELS, r.thinking));
+  take("coding_language", pick(CODING_LANGUAGES, r.coding_language));
   if (r.experience === null || r.experience === "auto") clearExperience = true;
-  else take("experience", pick(experience, r.experience));
+  else take("experience", pick(EXPERIENCE_LEVELS, r.experience));
   return { patch, refused, clearExperience };
 }
 

@@ -1,4 +1,13 @@
-// The live wire types live once, in the shared protocol module; the page speaks the same.
+// The live wire types and value sets live once, in the shared protocol module; the page speaks
+// the same.
+export {
+  ANSWER_LENGTHS,
+  ANSWER_STYLES,
+  CODING_LANGUAGES,
+  EXPERIENCE_LEVELS,
+  RESPONSE_TIMINGS,
+  THINKING_LEVELS,
+} from "../../../protocol/live.js";
 export type {
   AnswerContent,
   AnswerLength,

@@ -5,7 +5,7 @@ import { requireUser, requireVerified } from "../auth/guard.js";
 import type { UserRow } from "../auth/users.js";
 import { HttpError, notFound } from "../http/errors.js";
 import { BodyReader } from "../http/validate.js";
-import { answerLengths, answerStyles } from "../live/settings.js";
+import { ANSWER_LENGTHS, ANSWER_STYLES } from "../live/wire.js";
 import {
   findSession,
   markEnded,
@@ -80,8 +80,8 @@ export function sessionRoutes(app: FastifyInstance, ctx: Ctx): void {
     const company = r.string("company", { max: 120 });
     const language = r.string("language", { max: 16 }) ?? "en";
     const answerLanguage = r.string("answer_language", { max: 16 });
-    const length = r.oneOf("length", answerLengths) ?? "auto";
-    const style = r.oneOf("style", answerStyles) ?? "natural";
+    const length = r.oneOf("length", ANSWER_LENGTHS) ?? "auto";
+    const style = r.oneOf("style", ANSWER_STYLES) ?? "natural";
     const autoAnswer = r.boolean("auto_answer");
     const documentIds = r.stringList("document_ids", 20, 64) ?? [];
     const workspaceId = r.string("workspace_id", { max: 64 });

@@ -4,7 +4,7 @@ import type { Ctx } from "../context.js";
 import { requireUser } from "../auth/guard.js";
 import { notFound } from "../http/errors.js";
 import { BodyReader } from "../http/validate.js";
-import { answerLengths, answerStyles } from "../live/settings.js";
+import { ANSWER_LENGTHS, ANSWER_STYLES } from "../live/wire.js";
 
 const sessionTypes = ["interview", "coding", "meeting", "assessment", "phone", "mock"] as const;
 
@@ -17,8 +17,8 @@ function readWorkspace(body: unknown) {
     session_type: r.oneOf("session_type", sessionTypes) ?? "interview",
     language: r.string("language", { max: 16 }) ?? "en",
     answer_language: r.string("answer_language", { max: 16 }) ?? null,
-    length: r.oneOf("length", answerLengths) ?? "auto",
-    style: r.oneOf("style", answerStyles) ?? "natural",
+    length: r.oneOf("length", ANSWER_LENGTHS) ?? "auto",
+    style: r.oneOf("style", ANSWER_STYLES) ?? "natural",
     auto_answer: r.boolean("auto_answer") ?? true,
     notes: r.string("notes", { max: 1000 }) ?? null,
     document_ids: r.stringList("document_ids", 20, 64) ?? [],
