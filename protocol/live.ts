@@ -313,6 +313,14 @@ export interface SessionEventData {
   settings: SettingsPatch;
 }
 
+export interface SessionStartedData extends SessionEventData {
+  /**
+   * True only from a development service (the local one), which takes `dev.simulate`; a
+   * production service leaves it out, and absent means no developer replay.
+   */
+  development?: boolean;
+}
+
 export interface StreamStatusData {
   /** For example `idle` or `error`. */
   state: string;
@@ -408,7 +416,7 @@ export interface ServiceErrorData {
 }
 
 export interface ServerEventData {
-  "session.started": SessionEventData;
+  "session.started": SessionStartedData;
   "session.paused": SessionEventData;
   "session.resumed": SessionEventData;
   "session.ended": SessionEventData;

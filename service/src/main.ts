@@ -8,7 +8,7 @@ import { speechEngines } from "./speech/config.js";
 
 const usage = `usage:
   mirel-service [--host 127.0.0.1] [--port 8787] [--data DIR] [--email-verification required|optional] [--google on|off] [--reconnect-grace SECONDS]
-                [--speech mock|pocketsphinx]
+                [--speech pocketsphinx|mock]
                 [--tls-cert CERTFILE --tls-key KEYFILE]
   mirel-service add-user EMAIL [--name NAME] --password-stdin [--unverified] [--data DIR]
   mirel-service outbox [--data DIR]
@@ -25,7 +25,7 @@ async function main(): Promise<number> {
       "email-verification": { type: "string", default: "optional" },
       google: { type: "string", default: "on" },
       "reconnect-grace": { type: "string", default: "60" },
-      speech: { type: "string", default: "mock" },
+      speech: { type: "string", default: "pocketsphinx" },
       name: { type: "string" },
       "password-stdin": { type: "boolean", default: false },
       unverified: { type: "boolean", default: false },

@@ -23,9 +23,11 @@ const tempDir = () => {
 function start(
   data: string,
   args: string[] = [],
+  env: NodeJS.ProcessEnv = {},
 ): Promise<{ url: string; child: ChildProcess; out: () => string }> {
   const child = spawn(bin, ["--port", "0", "--data", data, ...args], {
     stdio: ["ignore", "pipe", "pipe"],
+    env: { ...process.env, ...env },
   });
   children.push(child);
   return new Promise((resolve, reject) => {
@@ -78,14 +80,20 @@ describe("mirel-service", () => {
     expect(spawnSync(bin, ["--speech", "whisper", "--data", tempDir()]).status).toBe(2);
   });
 
-  it.each([
-    [[], /^mirel-service: speech recognition: none \(transcripts come from replays only\)$/m],
+  it.each<[string[], NodeJS.ProcessEnv, RegExp]>([
     [
-      ["--speech", "pocketsphinx"],
-      /^mirel-service: speech recognition: PocketSphinx, US English \(\/.*\/mirel-asr\)$/m,
+      ["--speech", "mock"],
+      {},
+      /^mirel-service: speech recognition: none \(transcripts come from replays only\)$/m,
     ],
-  ])("with %j says which speech recogniser it runs", async (args, line) => {
-    const { child, out } = await start(tempDir(), args);
+    [[], {}, /^mirel-service: speech recognition: PocketSphinx, US English \(\/.*\/mirel-asr\)$/m],
+    [
+      [],
+      { MIREL_ASR_WORKER: "/nonexistent/mirel-asr" },
+      /^mirel-service: speech recognition: not installed \(mirel-asr was not found; make build builds it\)$/m,
+    ],
+  ])("with %j and %j says which speech recogniser it runs", async (args, env, line) => {
+    const { child, out } = await start(tempDir(), args, env);
     await new Promise<void>((resolve) => {
       const check = () => (line.test(out()) ? resolve() : setTimeout(check, 20));
       check();

@@ -80,7 +80,7 @@ describe("live tickets", () => {
 });
 
 describe("live socket", () => {
-  it("answers session.start with session.started and both providers in mock", async () => {
+  it("answers session.start with session.started, saying it is a development service, and both providers in mock", async () => {
     const id = await newSession({ auto_answer: false, length: "short" });
     const c = await open(id, { style: "concise", coding_language: "go" });
     await c.waitFor("provider.status", (e) => e.data.provider === "llm");
@@ -96,6 +96,7 @@ describe("live socket", () => {
         thinking: "off",
         coding_language: "go",
       },
+      development: true,
     });
     const providers = c.events.filter((e) => e.type === "provider.status").map((e) => e.data);
     expect(providers).toEqual([

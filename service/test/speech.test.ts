@@ -56,6 +56,8 @@ describe("live speech recognition", () => {
       state: "ready",
       detail: "Offline speech recognition (PocketSphinx, US English)",
     });
+    // The developer replay is still offered with a real recogniser.
+    expect(c.events.find((e) => e.type === "session.started")?.data.development).toBe(true);
     for (const [i, question] of questions.entries()) {
       await Promise.all([
         play(c, 1, Buffer.concat([silence(300), synthesize(question), silence(1200)])),

@@ -248,7 +248,8 @@ export class LiveSession implements SessionCore, LiveHandle {
     this.started = true;
     this.firstStart ??= this.now();
     this.state = this.paused ? "paused" : this.state === "idle" ? "listening" : this.state;
-    this.emit("session.started", { state: this.state, settings: this.settings });
+    // This service is a development one: the page offers its scripted replay (`dev.simulate`).
+    this.emit("session.started", { state: this.state, settings: this.settings, development: true });
     if (this.transcriber) this.transcriber.announce();
     else
       this.emit("provider.status", {

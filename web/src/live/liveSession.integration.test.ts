@@ -10,6 +10,7 @@ import { LocalSettingsStore } from "../bridge/settingsStore";
 import { LiveSessionController } from "./liveSessionController";
 import type { LiveSocket, SocketFactory } from "./liveSocketClient";
 import { inOrder, type LiveState } from "./liveState";
+import { simulationOffered } from "./selectors";
 import {
   localServiceUnavailable,
   startLocalService,
@@ -135,7 +136,7 @@ describe.skipIf(unavailable !== null)(title, () => {
 
   it("a simulated technical interview ends with the service's turns, questions and completed answers", async () => {
     const live = await openLiveSession();
-    expect(live.state().providers.stt?.state).toBe("mock");
+    expect(simulationOffered(live.state())).toBe(true);
     live.controller.actions.simulate("technical_interview", 10);
     await until(
       "the interview to play out",

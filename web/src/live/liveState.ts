@@ -105,6 +105,8 @@ export interface LiveState {
   requestedSettings: SettingsPatch;
   userPaused: boolean;
   startedAt: number | null;
+  /** The service said it is a development one (it offers the developer replay). */
+  developmentService: boolean;
   turnOrder: readonly string[];
   turns: RecordMap<TurnRecord>;
   questionOrder: readonly string[];
@@ -147,6 +149,7 @@ export function initialLiveState(requested: SettingsPatch = {}): LiveState {
     requestedSettings,
     userPaused: false,
     startedAt: null,
+    developmentService: false,
     turnOrder: [],
     turns: RecordMap.empty(),
     questionOrder: [],

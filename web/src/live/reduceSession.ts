@@ -34,6 +34,7 @@ export function reduceSessionEvent(
         settings,
         state: state.userPaused ? "paused" : eventState,
         startedAt: state.startedAt ?? event.ts,
+        developmentService: event.data.development === true,
       };
     case "session.paused":
       return { ...state, settings, userPaused: true, state: eventState };

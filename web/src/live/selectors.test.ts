@@ -10,6 +10,7 @@ import {
   displayedQuestion,
   lastScreenshotQuestion,
   reaskSource,
+  simulationOffered,
 } from "./selectors";
 import {
   answered,
@@ -27,6 +28,32 @@ const view = (id: string | null): LiveAction => ({ type: "local/view", id });
 const pin = (id: string, pinned = true): LiveAction => ({ type: "local/pin", id, pinned });
 const failed = (id: string) =>
   ev("answer.failed", { answer_id: id, error: { code: "x", message: "m", retryable: true } });
+
+describe("developer replay", () => {
+  const sessionStarted = (extra: Record<string, unknown> = {}) =>
+    ev("session.started", { state: "listening", settings: {}, ...extra });
+  const stt = (state: string) => ev("provider.status", { provider: "stt", state });
+
+  it.each<[string, LiveAction[], boolean]>([
+    ["before the session starts", [], false],
+    ["a development service", [sessionStarted({ development: true })], true],
+    [
+      "a development service with a real recogniser",
+      [sessionStarted({ development: true }), stt("ready")],
+      true,
+    ],
+    ["a service that does not say (production)", [sessionStarted(), stt("ready")], false],
+    ["speech on the mock provider alone is not enough", [sessionStarted(), stt("mock")], false],
+    ["anything but true is not a yes", [sessionStarted({ development: "yes" })], false],
+    [
+      "a later start from a service that does not say takes it back",
+      [sessionStarted({ development: true }), sessionStarted()],
+      false,
+    ],
+  ])("%s → %s", (_name, actions, offered) => {
+    expect(simulationOffered(run(actions))).toBe(offered);
+  });
+});
 
 describe("answer history", () => {
   it.each<[string, LiveAction[], string[]]>([

@@ -89,7 +89,7 @@ export function answerHistory(state: LiveState): string[] {
   return [...byKey.values()];
 }
 
-/** Developer replay is offered only while speech recognition runs on the mock provider. */
+/** Developer replay is offered only by a service that says it is a development one. */
 export function simulationOffered(state: LiveState): boolean {
-  return state.providers.stt?.state === "mock";
+  return state.developmentService;
 }

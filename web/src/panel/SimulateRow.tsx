@@ -1,4 +1,4 @@
-// Developer replay, offered while the speech provider is the local mock.
+// Developer replay, offered when the service says it is a development one.
 import { useState } from "react";
 import { DEV_FIXTURES, DEV_SPEEDS, type DevFixture, type DevSpeed } from "../live";
 

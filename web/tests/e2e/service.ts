@@ -38,9 +38,9 @@ export class LocalService {
 
   /** Starts the service; after a stop it comes back on the same address with the same data. */
   async start(): Promise<string> {
-    const child = spawn(serviceBin, ["--port", String(this.port), "--data", this.dataDir], {
-      stdio: ["ignore", "pipe", "pipe"],
-    });
+    // Transcripts come from replays only, so what a test sees does not depend on a recogniser.
+    const args = ["--port", String(this.port), "--data", this.dataDir, "--speech", "mock"];
+    const child = spawn(serviceBin, args, { stdio: ["ignore", "pipe", "pipe"] });
     this.child = child;
     let output = "";
     this.url = await new Promise<string>((resolve, reject) => {

@@ -68,7 +68,8 @@ export async function startLocalService(): Promise<LocalService> {
   let port = 0;
 
   const launch = async () => {
-    child = spawn(serviceBin, ["--port", String(port), "--data", dataDir], {
+    // Transcripts come from replays only, whatever recogniser is installed.
+    child = spawn(serviceBin, ["--port", String(port), "--data", dataDir, "--speech", "mock"], {
       stdio: ["ignore", "pipe", "pipe"],
     });
     const url = await waitForListening(child);
