@@ -133,13 +133,15 @@ export async function freePort() {
 
 /**
  * The local service on a free port with its own data folder (`dataDir`, made unless given);
- * `stop()` ends it and removes a folder it made.
+ * `stop()` ends it and removes a folder it made. Transcripts come from replays only unless a test
+ * asks for the offline recogniser (`speech`): what the app plays or captures must not turn into
+ * words a test did not script.
  */
-export async function startService({ dataDir, tls } = {}) {
+export async function startService({ dataDir, tls, speech = "mock" } = {}) {
   const ownDir = !dataDir;
   const dir = dataDir ?? mkdtempSync(join(tmpdir(), "mirel-service-"));
   const tlsArgs = tls ? ["--tls-cert", tls.cert, "--tls-key", tls.key] : [];
-  const child = spawn(serviceBinary, ["--port", "0", "--data", dir, ...tlsArgs], { stdio: ["ignore", "pipe", "pipe"] });
+  const child = spawn(serviceBinary, ["--port", "0", "--data", dir, "--speech", speech, ...tlsArgs], { stdio: ["ignore", "pipe", "pipe"] });
   let output = "";
   const url = await new Promise((resolve_, reject) => {
     child.stdout.on("data", (chunk) => {
