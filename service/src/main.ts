@@ -2,18 +2,42 @@ import { parseArgs } from "node:util";
 import { addUser } from "./cli/add-user.js";
 import { printOutbox } from "./cli/outbox.js";
 import { publish } from "./cli/publish.js";
-import { serve } from "./cli/serve.js";
+import { serve, type SttFlags } from "./cli/serve.js";
 import { defaultDataDir } from "./data-dir.js";
 import { speechEngines } from "./speech/config.js";
 
 const usage = `usage:
   mirel-service [--host 127.0.0.1] [--port 8787] [--data DIR] [--email-verification required|optional] [--google on|off] [--reconnect-grace SECONDS]
                 [--speech pocketsphinx|mock]
+                [--stt-url BASE [--stt-model MODEL] [--stt-key-file FILE] [--stt-path PATH] [--stt-timeout SECONDS]]
                 [--tls-cert CERTFILE --tls-key KEYFILE]
+  A transcription service may also be named by MIREL_STT_URL, MIREL_STT_MODEL, MIREL_STT_KEY_FILE,
+  MIREL_STT_PATH and MIREL_STT_TIMEOUT; without a key file, DIR/stt-key (mode 600) is its key.
   mirel-service add-user EMAIL [--name NAME] --password-stdin [--unverified] [--data DIR]
   mirel-service outbox [--data DIR]
   mirel-service publish FILE --version V --key SECRETKEYFILE [--platform windows|linux] [--notes TEXT] [--data DIR]
 `;
+
+/** The transcription service the flags, else the environment, name. */
+function sttOptions(
+  flags: Record<string, string | boolean | undefined>,
+  env: NodeJS.ProcessEnv,
+): SttFlags | undefined {
+  const pick = (flag: string, variable: string) => {
+    const v = flags[flag];
+    return typeof v === "string" ? v : env[variable] || undefined;
+  };
+  const url = pick("stt-url", "MIREL_STT_URL");
+  if (!url) return undefined;
+  const timeout = pick("stt-timeout", "MIREL_STT_TIMEOUT");
+  return {
+    url,
+    model: pick("stt-model", "MIREL_STT_MODEL"),
+    keyFile: pick("stt-key-file", "MIREL_STT_KEY_FILE"),
+    path: pick("stt-path", "MIREL_STT_PATH"),
+    timeoutMs: timeout === undefined ? undefined : Number(timeout) * 1000,
+  };
+}
 
 async function main(): Promise<number> {
   const { values, positionals } = parseArgs({
@@ -26,6 +50,11 @@ async function main(): Promise<number> {
       google: { type: "string", default: "on" },
       "reconnect-grace": { type: "string", default: "60" },
       speech: { type: "string", default: "pocketsphinx" },
+      "stt-url": { type: "string" },
+      "stt-model": { type: "string" },
+      "stt-key-file": { type: "string" },
+      "stt-path": { type: "string" },
+      "stt-timeout": { type: "string" },
       name: { type: "string" },
       "password-stdin": { type: "boolean", default: false },
       unverified: { type: "boolean", default: false },
@@ -73,6 +102,7 @@ async function main(): Promise<number> {
         google: values.google !== "off",
         liveGraceMs: grace * 1000,
         speech,
+        stt: sttOptions(values, process.env),
         tls: certFile && keyFile ? { certFile, keyFile } : undefined,
       });
       return -1; // keeps running

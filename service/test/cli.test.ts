@@ -80,6 +80,14 @@ describe("mirel-service", () => {
     expect(spawnSync(bin, ["--speech", "whisper", "--data", tempDir()]).status).toBe(2);
   });
 
+  it("refuses a transcription service that is not https, without repeating its address", () => {
+    const url = "http://stt.example.com/hunter2";
+    const res = spawnSync(bin, ["--port", "0", "--stt-url", url, "--data", tempDir()]);
+    expect(res.status).toBe(1);
+    expect(res.stderr.toString()).toMatch(/^mirel-service: .*must be https/);
+    expect(res.stderr.toString()).not.toContain("hunter2");
+  });
+
   it.each<[string[], NodeJS.ProcessEnv, RegExp]>([
     [
       ["--speech", "mock"],

@@ -2,7 +2,10 @@ import fs from "node:fs";
 import { buildService } from "../app.js";
 import type { EmailVerification } from "../auth/deps.js";
 import type { SpeechConfig } from "../speech/config.js";
+import { describeRemote, remoteStt, type RemoteSttOptions } from "../speech/remote-config.js";
 import { findAsrWorker } from "../speech/worker-path.js";
+
+export type SttFlags = Omit<RemoteSttOptions, "dataDir">;
 
 export async function serve(opts: {
   host: string;
@@ -12,16 +15,23 @@ export async function serve(opts: {
   google: boolean;
   liveGraceMs: number;
   speech: SpeechConfig["engine"];
+  /** The user's own transcription service, if one was named. */
+  stt?: SttFlags;
   tls?: { certFile: string; keyFile: string };
 }): Promise<void> {
   const tls = opts.tls && {
     cert: fs.readFileSync(opts.tls.certFile),
     key: fs.readFileSync(opts.tls.keyFile),
   };
+  const remote = opts.stt && remoteStt({ ...opts.stt, dataDir: opts.dataDir });
+  if (remote && opts.speech === "mock")
+    throw new Error(
+      "a transcription service needs --speech pocketsphinx, which finds the utterances",
+    );
   const speech: SpeechConfig =
     opts.speech === "mock"
       ? { engine: "mock" }
-      : { engine: "pocketsphinx", worker: findAsrWorker() };
+      : { engine: "pocketsphinx", worker: findAsrWorker(), remote };
   const service = await buildService({
     speech,
     tls,
@@ -48,7 +58,9 @@ export async function serve(opts: {
 
 function describe(speech: SpeechConfig): string {
   if (speech.engine === "mock") return "none (transcripts come from replays only)";
-  return speech.worker
-    ? `PocketSphinx, US English (${speech.worker})`
-    : "not installed (mirel-asr was not found; make build builds it)";
+  if (!speech.worker) return "not installed (mirel-asr was not found; make build builds it)";
+  const offline = `PocketSphinx, US English (${speech.worker})`;
+  if (!speech.remote) return offline;
+  const key = speech.remote.key ? "with a key" : "without a key";
+  return `${offline}; finals from the transcription service at ${describeRemote(speech.remote)}, ${key}`;
 }

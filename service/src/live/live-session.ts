@@ -123,6 +123,7 @@ export class LiveSession implements SessionCore, LiveHandle {
           ...Object.values(options.interview ?? {}),
           ...this.documents().map((d) => d.text),
         ]),
+        { remote: ctx.speech.remote, log: (line) => ctx.log(`live ${row.id}: ${line}`) },
       );
   }
 

@@ -1,9 +1,12 @@
+import { AudioWindow } from "../speech/audio-window.js";
 import {
   ChannelRecognizer,
   type ChannelHealth,
   type RecognizerListener,
 } from "../speech/channel-recognizer.js";
-import { writeVocabulary, type Vocabulary } from "../speech/vocabulary.js";
+import { describeRemote, type RemoteStt } from "../speech/remote-config.js";
+import { transcribeRemotely, type RemoteResult } from "../speech/remote-transcription.js";
+import { vocabularyPrompt, writeVocabulary, type Vocabulary } from "../speech/vocabulary.js";
 import type { SessionCore } from "./session-core.js";
 import type { ServerEventData, Speaker } from "./wire.js";
 
@@ -11,6 +14,8 @@ type ProviderStatus = ServerEventData["provider.status"];
 type Channel = 0 | 1;
 
 const engineName = "Offline speech recognition (PocketSphinx, US English)";
+/** Audio sent on either side of an utterance, so that its first and last sounds are whole. */
+const utterancePadMs = 200;
 
 /** Who speaks on each channel: the user's microphone, then the other party's audio. */
 export function channelSpeakers(sessionType: string): [Speaker, Speaker] {
@@ -32,7 +37,9 @@ const isEnglish = (code: string) => /^en(-|$)/i.test(code);
 /**
  * The live transcript from what is said: one recogniser per audio channel, turned into
  * `transcript.partial` and `transcript.final` events with the channel's speaker and session
- * times, and the speech provider's health as `provider.status`.
+ * times, and the speech provider's health as `provider.status`. With a transcription service,
+ * each utterance the recogniser closes goes to it; its words stay partial on screen until the
+ * service's final replaces them, and a service that fails or is slow leaves them as the final.
  */
 export class Transcriber {
   private readonly channels: [ChannelRecognizer, ChannelRecognizer] | undefined;
@@ -43,6 +50,16 @@ export class Transcriber {
   private readonly openTurns: [string | undefined, string | undefined] = [undefined, undefined];
   private reported = "";
   private readonly vocabulary: Promise<Vocabulary | undefined>;
+  private readonly remote: RemoteStt | undefined;
+  private readonly log: (line: string) => void;
+  private readonly windows: [AudioWindow, AudioWindow] | undefined;
+  private readonly prompt: Promise<string>;
+  /** Each channel's finals, in order, whatever order the service answers in. */
+  private readonly finals: [Promise<void>, Promise<void>] = [Promise.resolve(), Promise.resolve()];
+  /** What went wrong with the service's last answer, for the user; undefined when it answered. */
+  private remoteProblem: string | undefined;
+  private readonly stopRemote = new AbortController();
+  private closed = false;
 
   constructor(
     private readonly live: SessionCore,
@@ -52,7 +69,12 @@ export class Transcriber {
     private readonly language: string,
     /** The session's words (its role, job post, résumé…): those the dictionary lacks are added. */
     terms: readonly string[],
+    opts: { remote?: RemoteStt; log?: (line: string) => void } = {},
   ) {
+    this.log = opts.log ?? (() => undefined);
+    this.remote = worker ? opts.remote : undefined;
+    this.windows = this.remote ? [new AudioWindow(), new AudioWindow()] : undefined;
+    this.prompt = this.remote ? vocabularyPrompt(terms).catch(() => "") : Promise.resolve("");
     this.vocabulary = worker
       ? writeVocabulary(terms).catch(() => undefined)
       : Promise.resolve(undefined);
@@ -87,6 +109,18 @@ export class Transcriber {
         state: "reconnecting",
         detail: "Speech recognition stopped unexpectedly and is restarting…",
       };
+    if (this.remote && this.remoteProblem !== undefined)
+      return {
+        provider: "stt",
+        state: "degraded",
+        detail: `${this.remoteProblem}, so this part of the transcript comes from offline recognition${isEnglish(this.language) ? "" : ", which knows only English"}.`,
+      };
+    if (this.remote)
+      return {
+        provider: "stt",
+        state: "ready",
+        detail: `Your transcription service at ${describeRemote(this.remote)}, with offline recognition meanwhile`,
+      };
     if (!isEnglish(this.language))
       return {
         provider: "stt",
@@ -105,6 +139,7 @@ export class Transcriber {
 
   audio(channel: Channel, pcm: Uint8Array) {
     this.channels?.[channel].feed(pcm);
+    this.windows?.[channel].push(pcm);
   }
 
   /** Recognition rests (paused, or no socket): open utterances are still reported. */
@@ -113,6 +148,8 @@ export class Transcriber {
   }
 
   close() {
+    this.closed = true;
+    this.stopRemote.abort();
     for (const c of this.channels ?? []) c.close();
     void this.vocabulary.then((v) => v?.dispose());
   }
@@ -133,18 +170,54 @@ export class Transcriber {
         const turnId = this.openTurns[channel] ?? this.live.nextId("t");
         this.openTurns[channel] = undefined;
         const start = sessionTime(startMs);
-        this.live.finalTurn({
+        const turn = {
           turn_id: turnId,
           speaker,
           text,
           start_ms: start,
           end_ms: Math.max(start, sessionTime(endMs)),
-        });
+        };
+        if (!this.remote) return this.live.finalTurn(turn);
+        this.live.emit("transcript.partial", { turn_id: turnId, speaker, text });
+        const pcm = this.windows![channel].slice(startMs - utterancePadMs, endMs + utterancePadMs);
+        const answer = this.transcribe(pcm);
+        this.finals[channel] = this.finals[channel]
+          .then(async () => {
+            const result = await answer;
+            if (this.closed) return;
+            this.remoteAnswered(result);
+            this.live.finalTurn(result.ok && result.text ? { ...turn, text: result.text } : turn);
+          })
+          .catch((e: unknown) =>
+            this.log(`transcript final: ${e instanceof Error ? e.message : String(e)}`),
+          );
       },
       health: (health) => {
         this.health[channel] = health;
-        if (JSON.stringify(this.status()) !== this.reported) this.announce();
+        this.reportIfChanged();
       },
     };
+  }
+
+  private async transcribe(pcm: Uint8Array): Promise<RemoteResult> {
+    return transcribeRemotely(this.remote!, {
+      pcm,
+      language: this.language,
+      prompt: await this.prompt,
+      signal: this.stopRemote.signal,
+    });
+  }
+
+  private remoteAnswered(result: RemoteResult) {
+    if (result.ok) this.remoteProblem = undefined;
+    else {
+      this.remoteProblem = result.problem;
+      this.log(`transcription service: ${result.log}; the offline transcript stands in`);
+    }
+    this.reportIfChanged();
+  }
+
+  private reportIfChanged() {
+    if (JSON.stringify(this.status()) !== this.reported) this.announce();
   }
 }

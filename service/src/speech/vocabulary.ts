@@ -83,9 +83,36 @@ export interface Vocabulary {
   dispose(): Promise<void>;
 }
 
-export async function writeVocabulary(terms: readonly string[]): Promise<Vocabulary | undefined> {
+/** The terms the dictionary lacks: the session's own words, worth a hint to any recogniser. */
+export async function unusualTerms(terms: readonly string[]): Promise<string[]> {
   const dictionary = await dictionaryWords();
-  const missing = terms.filter((t) => !dictionary.has(t));
+  return terms.filter((t) => !dictionary.has(t));
+}
+
+const maxPromptChars = 600;
+
+/**
+ * A transcription service's hint: the session's unusual words, its own before the built-in
+ * ones, as many as fit a prompt.
+ */
+export async function vocabularyPrompt(terms: readonly string[]): Promise<string> {
+  const builtIn = new Set(interviewTerms);
+  const unusual = await unusualTerms(terms);
+  const ordered = [
+    ...unusual.filter((t) => !builtIn.has(t)),
+    ...unusual.filter((t) => builtIn.has(t)),
+  ];
+  let prompt = "";
+  for (const term of ordered) {
+    const next = prompt ? `${prompt}, ${term}` : term;
+    if (next.length > maxPromptChars) break;
+    prompt = next;
+  }
+  return prompt;
+}
+
+export async function writeVocabulary(terms: readonly string[]): Promise<Vocabulary | undefined> {
+  const missing = await unusualTerms(terms);
   if (!missing.length) return undefined;
   const lines: string[] = [];
   for (let i = 0; i < missing.length; i += batch)
