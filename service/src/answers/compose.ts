@@ -1,4 +1,10 @@
-import type { AnswerContent, AnswerSettings, AnswerSize, QuestionType } from "../live/wire.js";
+import {
+  emptyAnswerContent,
+  type AnswerContent,
+  type AnswerSettings,
+  type AnswerSize,
+  type QuestionType,
+} from "../live/wire.js";
 import { pickCode } from "./code-samples.js";
 import { bestSentence, type GroundingDoc } from "./grounding.js";
 import type { AnswerSpec } from "./spec.js";
@@ -99,18 +105,7 @@ export function composeAnswer(input: ComposeInput): AnswerContent {
  * then the talking points one by one, then everything else. Each is the whole content so far.
  */
 export function partialsOf(final: AnswerContent): AnswerContent[] {
-  const base: AnswerContent = {
-    question: final.question,
-    type: final.type,
-    direct_answer: "",
-    talking_points: [],
-    example: null,
-    code: null,
-    time_complexity: null,
-    space_complexity: null,
-    follow_up: null,
-    context_used: [],
-  };
+  const base: AnswerContent = { ...emptyAnswerContent(final.question), type: final.type };
   const out: AnswerContent[] = [];
   const words = final.direct_answer.split(/(?<=\s)/);
   const step = Math.max(4, Math.ceil(words.length / 8));

@@ -1,3 +1,4 @@
+import { bytesPerMs } from "../speech/wav.js";
 /** Level in 0..1 (RMS of full scale) of a block of s16le samples. */
 export function rmsLevel(pcm: Uint8Array): number {
   const n = Math.floor(pcm.byteLength / 2);
@@ -31,7 +32,7 @@ export class SpeechDetector {
 
   /** Feeds one block; returns the new state when it changed. */
   feed(pcm: Uint8Array): StreamState | undefined {
-    const ms = (pcm.byteLength / 2 / 16000) * 1000;
+    const ms = pcm.byteLength / bytesPerMs;
     const loud = rmsLevel(pcm) >= this.threshold;
     const before = this.state;
     if (this.state === "idle") this.state = "listening";

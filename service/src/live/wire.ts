@@ -7,6 +7,7 @@ export {
   EXPERIENCE_LEVELS,
   RESPONSE_TIMINGS,
   THINKING_LEVELS,
+  emptyAnswerContent,
 } from "../../../protocol/live.js";
 export type {
   AnswerContent,

@@ -1,4 +1,4 @@
-const bytesPerMs = 32; // 16 kHz, 16-bit mono
+import { bytesPerMs } from "./wav.js";
 
 /**
  * The last minutes of one channel's audio, addressed in milliseconds since the channel's first
@@ -26,7 +26,19 @@ export class AudioWindow {
     const from = Math.max(this.startByte, align(fromMs));
     const to = Math.min(this.endByte, align(toMs));
     if (to <= from) return Buffer.alloc(0);
-    const all = Buffer.concat(this.chunks);
-    return all.subarray(from - this.startByte, to - this.startByte);
+    // Copy only the chunks the utterance covers, not the whole window.
+    const out = Buffer.alloc(to - from);
+    let chunkStart = this.startByte;
+    for (const chunk of this.chunks) {
+      const chunkEnd = chunkStart + chunk.byteLength;
+      if (chunkEnd > from && chunkStart < to) {
+        const a = Math.max(from, chunkStart);
+        const b = Math.min(to, chunkEnd);
+        out.set(chunk.subarray(a - chunkStart, b - chunkStart), a - from);
+      }
+      if (chunkEnd >= to) break;
+      chunkStart = chunkEnd;
+    }
+    return out;
   }
 }

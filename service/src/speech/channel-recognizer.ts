@@ -1,5 +1,6 @@
 import { spawn, type ChildProcessWithoutNullStreams } from "node:child_process";
 import readline from "node:readline";
+import { bytesPerMs } from "./wav.js";
 import { readWorkerLine } from "./worker-lines.js";
 
 export type ChannelHealth =
@@ -14,7 +15,6 @@ export interface RecognizerListener {
   health(health: ChannelHealth): void;
 }
 
-const bytesPerMs = 32; // 16 kHz, 16-bit mono
 /** A worker this far behind the audio is restarted rather than left to fall further back. */
 const maxBacklogMs = 5000;
 /** Audio kept while the worker's arguments are still being made (its word list). */

@@ -1,3 +1,6 @@
+/** Live channel audio: 16 kHz mono signed 16-bit samples, 32 bytes a millisecond. */
+export const bytesPerMs = 32;
+
 /** The 44-byte header of a 16 kHz mono 16-bit PCM WAV file holding `dataBytes` of samples. */
 export function wavHeader(dataBytes: number): Buffer {
   const h = Buffer.alloc(44);
